@@ -1,0 +1,63 @@
+#include "platform/AppPaths.h"
+#include "platform/JsonKeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/QtScheduler.h"
+#include "platform/Seam.h"
+#include "platform/linux/LinuxSystemLocale.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop normally, so that pending writes finish.
+void quitOnTerminationSignals(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+        KXLog("ending on a signal");
+        app.quit();
+    });
+    std::signal(SIGINT, onTerminationSignal);
+    std::signal(SIGTERM, onTerminationSignal);
+}
+
+void installPlatform() {
+    using namespace sorvel;
+    const QString configDir = AppPaths::ensureDir(AppPaths::configDir());
+    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
+    Seam<Scheduler>::install(std::make_unique<QtScheduler>());
+    Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("sorvel");
+    QApplication::setOrganizationName("sorvel");
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals(app);
+
+    installPlatform();
+    KXLog("Sorvel starts");
+
+    const int status = QApplication::exec();
+    KXLog("Sorvel ends");
+    return status;
+}

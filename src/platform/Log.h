@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <type_traits>
+
+namespace sorvel::log {
+
+// Writes one line "[build time] function [第line行] message" to standard output, flushed at once.
+void write(const char* buildTime, const char* function, int line, const QString& message);
+
+// Tests can watch the lines instead of (not in addition to) standard output; pass nullptr to restore it.
+void setSinkForTesting(std::function<void(const QString& line)> sink);
+
+inline QString text(const QString& value) { return value; }
+inline QString text(const char* value) { return QString::fromUtf8(value); }
+inline QString text(const QByteArray& value) { return QString::fromUtf8(value); }
+inline QString text(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number>>>
+QString text(Number value) {
+    return QString::number(value);
+}
+
+// "uuid:%1" style formatting; every argument is turned into text first, so a "%2" inside an argument is kept.
+inline QString format(const QString& message) { return message; }
+template <class... Args>
+QString format(const QString& pattern, const Args&... args) {
+    return pattern.arg(text(args)...);
+}
+
+}  // namespace sorvel::log
+
+// KXLog("message") or KXLog("uuid:%1", value): the program's one way to write a log line.
+#define KXLog(...) ::sorvel::log::write(__DATE__ " " __TIME__, __func__, __LINE__, ::sorvel::log::format(__VA_ARGS__))

@@ -1,0 +1,62 @@
+#include "support/TestEnvironment.h"
+
+#include "fakes/FakeSystemLocale.h"
+#include "platform/AppPaths.h"
+#include "platform/JsonKeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/QtScheduler.h"
+#include "platform/Seam.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace sorvel::test {
+namespace {
+std::unique_ptr<QTemporaryDir>& currentHome() {
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+void setEnv(const char* name, const QString& value) { ::setenv(name, value.toUtf8().constData(), 1); }
+}  // namespace
+
+void TestEnvironment::beginTest() {
+    currentHome() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/sorvel-test-XXXXXX");
+    const QString root = currentHome()->path();
+    setEnv("HOME", root);
+    setEnv("XDG_CONFIG_HOME", root + "/.config");
+    setEnv("XDG_DATA_HOME", root + "/.local/share");
+    setEnv("XDG_CACHE_HOME", root + "/.cache");
+    setEnv("XDG_RUNTIME_DIR", root + "/.runtime");
+    QDir().mkpath(root + "/.runtime");
+    QFile::setPermissions(root + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    installDefaultSeams();
+}
+
+void TestEnvironment::endTest() {
+    log::setSinkForTesting(nullptr);
+    ResetRegistry::resetAll();
+    currentHome().reset();
+}
+
+void TestEnvironment::installDefaultSeams() {
+    const QString configDir = AppPaths::ensureDir(AppPaths::configDir());
+    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
+    Seam<Scheduler>::install(std::make_unique<QtScheduler>());
+    Seam<SystemLocale>::install(std::make_unique<FakeSystemLocale>(QStringList{"en-US"}));
+}
+
+void TestEnvironment::restartProgram() {
+    ResetRegistry::resetAll();
+    installDefaultSeams();
+}
+
+QString TestEnvironment::home() { return currentHome() ? currentHome()->path() : QString(); }
+QString TestEnvironment::configDir() { return AppPaths::configDir(); }
+QString TestEnvironment::documentsDir() { return AppPaths::documentsDir(); }
+
+QString dataPath(const QString& relativePath) { return QStringLiteral(SORVEL_TEST_DATA_DIR) + "/" + relativePath; }
+
+}  // namespace sorvel::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace sorvel::test {
+
+// Gives each test a fresh, private HOME with its own XDG folders, and installs the default seams:
+// the real JSON user defaults in that HOME, the Qt scheduler and an "en-US" system locale.
+// Everything is reset and removed when the test ends.
+class TestEnvironment {
+public:
+    static void beginTest();
+    static void endTest();
+
+    static QString home();
+    static QString configDir();   // $XDG_CONFIG_HOME/sorvel
+    static QString documentsDir();  // $XDG_DATA_HOME/sorvel/Documents
+
+    // Installs the default seams again (for example after a test replaced one and wants the real one back).
+    static void installDefaultSeams();
+
+    // Simulates a restart of the program: every shared instance and seam is dropped and the default seams
+    // are installed anew over the same HOME, so settings are read back from disk.
+    static void restartProgram();
+};
+
+// Path of a file below tests/data.
+QString dataPath(const QString& relativePath);
+
+}  // namespace sorvel::test
