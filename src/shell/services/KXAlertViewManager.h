@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace sorvel {
+
+// Informational alerts shown as window-modal sheets on the home window. Callable from any thread; the alert
+// is built and shown on the main thread and the completion runs there with the pressed button's code.
+class KXAlertViewManager {
+  public:
+    static constexpr int kFirstButton = 1000;   // the right (default) button
+    static constexpr int kSecondButton = 1001;  // the left button
+    using Completion = std::function<void(int response)>;
+
+    // Buttons are added only for non-empty titles: the right title first (1000), then the left one (1001).
+    static void showDoubleBtnAlertViewWithTitle(const QString& title, const QString& msg,
+                                                const QString& leftBtnTitle, const QString& rightBtnTitle,
+                                                Completion completionHandler = {});
+    // One button, titled `btnTitle`, answering 1000.
+    static void showSingleBtnAlertViewWithTitle(const QString& title, const QString& msg,
+                                                const QString& btnTitle, Completion completionHandler = {});
+};
+
+}  // namespace sorvel
