@@ -4,13 +4,14 @@
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -43,6 +44,7 @@ void installPlatform() {
     Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
+    Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
 }
 
 }  // namespace
