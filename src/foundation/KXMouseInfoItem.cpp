@@ -1,0 +1,86 @@
+#include "foundation/KXMouseInfoItem.h"
+
+#include "platform/KeyValueStore.h"
+#include "platform/Seam.h"
+
+namespace sorvel {
+namespace {
+KeyValueStore& defaults() {
+    return Seam<KeyValueStore>::get();
+}
+
+void store(const char* key, const QVariant& value) {
+    defaults().setValue(QString::fromLatin1(key), value);
+    defaults().synchronize();
+}
+
+QVariant stored(const char* key) {
+    return defaults().value(QString::fromLatin1(key));
+}
+
+// The value in memory when the mouse has reported one, otherwise the last one stored.
+qint64 memoryOrStored(qint64 memory, const char* key, qint64 fallback) {
+    if (memory > 0) {
+        return memory;
+    }
+    const QVariant value = stored(key);
+    return value.isValid() ? value.toLongLong() : fallback;
+}
+}  // namespace
+
+quint16 KXMouseInfoItem::vid() const {
+    return static_cast<quint16>(stored(kVidKey).toUInt());
+}
+void KXMouseInfoItem::setVid(quint16 value) {
+    store(kVidKey, QVariant::fromValue<quint16>(value));
+}
+
+quint16 KXMouseInfoItem::pid() const {
+    return static_cast<quint16>(stored(kPidKey).toUInt());
+}
+void KXMouseInfoItem::setPid(quint16 value) {
+    store(kPidKey, QVariant::fromValue<quint16>(value));
+}
+
+qint64 KXMouseInfoItem::led() const {
+    return stored(kLedKey).toLongLong();
+}
+void KXMouseInfoItem::setLed(qint64 value) {
+    store(kLedKey, QVariant::fromValue<qint64>(value));
+}
+
+double KXMouseInfoItem::power() const {
+    return stored(kPowerKey).toDouble();
+}
+void KXMouseInfoItem::setPower(double value) {
+    store(kPowerKey, value);
+}
+
+qint64 KXMouseInfoItem::type() const {
+    return memoryOrStored(type_, kTypeKey, 2);
+}
+void KXMouseInfoItem::setType(qint64 value) {
+    if (value == type_) {
+        return;
+    }
+    type_ = value;
+    store(kTypeKey, QVariant::fromValue<qint64>(value));
+}
+
+qint64 KXMouseInfoItem::devieType() const {
+    return memoryOrStored(devieType_, kDevieTypeKey, 0);
+}
+void KXMouseInfoItem::setDevieType(qint64 value) {
+    devieType_ = value;
+    store(kDevieTypeKey, QVariant::fromValue<qint64>(value));
+}
+
+qint64 KXMouseInfoItem::dpi() const {
+    return memoryOrStored(dpi_, kDpiKey, 0);
+}
+void KXMouseInfoItem::setDpi(qint64 value) {
+    dpi_ = value;
+    store(kDpiKey, QVariant::fromValue<qint64>(value));
+}
+
+}  // namespace sorvel
