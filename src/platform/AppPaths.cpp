@@ -13,10 +13,16 @@ QString xdgDir(const char* variable, const char* fallbackBelowHome) {
 }
 }  // namespace
 
-QString configDir() { return xdgDir("XDG_CONFIG_HOME", ".config") + "/sorvel"; }
+QString configDir() {
+    return xdgDir("XDG_CONFIG_HOME", ".config") + "/sorvel";
+}
 
-QString documentsDir() { return xdgDir("XDG_DATA_HOME", ".local/share") + "/sorvel/Documents"; }
+QString documentsDir() {
+    return xdgDir("XDG_DATA_HOME", ".local/share") + "/sorvel/Documents";
+}
 
-QString ensureDir(const QString& path) { return QDir().mkpath(path) ? path : QString(); }
+QString ensureDir(const QString& path) {
+    return QDir().mkpath(path) ? path : QString();
+}
 
 }  // namespace sorvel::AppPaths

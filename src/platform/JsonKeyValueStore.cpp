@@ -20,9 +20,13 @@ QJsonObject tagged(const char* type, const QJsonValue& value) {
 }
 }  // namespace
 
-JsonKeyValueStore::JsonKeyValueStore(QString filePath) : filePath_(std::move(filePath)) { load(); }
+JsonKeyValueStore::JsonKeyValueStore(QString filePath) : filePath_(std::move(filePath)) {
+    load();
+}
 
-QVariant JsonKeyValueStore::value(const QString& key) const { return values_.value(key); }
+QVariant JsonKeyValueStore::value(const QString& key) const {
+    return values_.value(key);
+}
 
 void JsonKeyValueStore::setValue(const QString& key, const QVariant& value) {
     if (!value.isValid()) {
@@ -93,12 +97,18 @@ QVariant JsonKeyValueStore::decode(const QJsonValue& taggedValue) {
     const QJsonObject object = taggedValue.toObject();
     const QString type = object.value("t").toString();
     const QJsonValue v = object.value("v");
-    if (type == "bool") return v.toBool();
-    if (type == "int") return v.toString().toLongLong();
-    if (type == "uint") return v.toString().toULongLong();
-    if (type == "double") return v.toDouble();
-    if (type == "bytes") return QByteArray::fromBase64(v.toString().toLatin1());
-    if (type == "string") return v.toString();
+    if (type == "bool")
+        return v.toBool();
+    if (type == "int")
+        return v.toString().toLongLong();
+    if (type == "uint")
+        return v.toString().toULongLong();
+    if (type == "double")
+        return v.toDouble();
+    if (type == "bytes")
+        return QByteArray::fromBase64(v.toString().toLatin1());
+    if (type == "string")
+        return v.toString();
     if (type == "list") {
         QVariantList items;
         for (const QJsonValue& item : v.toArray()) {

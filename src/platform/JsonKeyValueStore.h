@@ -9,7 +9,7 @@ namespace sorvel {
 // User defaults kept in one JSON file. Every value is stored with its type tag, so types survive a restart,
 // and the whole file is replaced atomically on every change (a crash never leaves half a file).
 class JsonKeyValueStore : public KeyValueStore {
-public:
+  public:
     explicit JsonKeyValueStore(QString filePath);
 
     QVariant value(const QString& key) const override;
@@ -23,7 +23,7 @@ public:
     static QJsonValue encode(const QVariant& value);
     static QVariant decode(const QJsonValue& tagged);
 
-private:
+  private:
     void load();
     bool write();
 

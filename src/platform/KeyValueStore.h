@@ -8,7 +8,7 @@ namespace sorvel {
 // The program's user defaults: a typed key-value store. A value read back has the type it was written with
 // (an unsigned 5 stays an unsigned number, a boolean stays a boolean), also after a restart.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
 
     // An invalid QVariant when the key is absent.

@@ -14,17 +14,27 @@ void write(const char* buildTime, const char* function, int line, const QString&
 // Tests can watch the lines instead of (not in addition to) standard output; pass nullptr to restore it.
 void setSinkForTesting(std::function<void(const QString& line)> sink);
 
-inline QString text(const QString& value) { return value; }
-inline QString text(const char* value) { return QString::fromUtf8(value); }
-inline QString text(const QByteArray& value) { return QString::fromUtf8(value); }
-inline QString text(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+inline QString text(const QString& value) {
+    return value;
+}
+inline QString text(const char* value) {
+    return QString::fromUtf8(value);
+}
+inline QString text(const QByteArray& value) {
+    return QString::fromUtf8(value);
+}
+inline QString text(bool value) {
+    return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
 template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number>>>
 QString text(Number value) {
     return QString::number(value);
 }
 
 // "uuid:%1" style formatting; every argument is turned into text first, so a "%2" inside an argument is kept.
-inline QString format(const QString& message) { return message; }
+inline QString format(const QString& message) {
+    return message;
+}
 template <class... Args>
 QString format(const QString& pattern, const Args&... args) {
     return pattern.arg(text(args)...);
@@ -33,4 +43,5 @@ QString format(const QString& pattern, const Args&... args) {
 }  // namespace sorvel::log
 
 // KXLog("message") or KXLog("uuid:%1", value): the program's one way to write a log line.
-#define KXLog(...) ::sorvel::log::write(__DATE__ " " __TIME__, __func__, __LINE__, ::sorvel::log::format(__VA_ARGS__))
+#define KXLog(...) \
+    ::sorvel::log::write(__DATE__ " " __TIME__, __func__, __LINE__, ::sorvel::log::format(__VA_ARGS__))

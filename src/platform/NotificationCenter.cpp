@@ -9,7 +9,9 @@
 
 namespace sorvel {
 
-NotificationCenter& NotificationCenter::defaultCenter() { return SharedInstance<NotificationCenter>::get(); }
+NotificationCenter& NotificationCenter::defaultCenter() {
+    return SharedInstance<NotificationCenter>::get();
+}
 
 NotificationCenter::Token NotificationCenter::addObserver(const QString& name, Observer observer) {
     const Token token = nextToken_++;
@@ -57,7 +59,8 @@ void NotificationCenter::deliver(const Notification& notification) {
         }
     }
     for (Token token : tokens) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [token](const Entry& e) { return e.token == token; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [token](const Entry& e) { return e.token == token; });
         if (it == entries_.end() || (it->hasContext && !it->context)) {
             continue;
         }

@@ -22,7 +22,7 @@ struct Notification {
 // The in-process notification centre: observers by name, delivered on the main thread. A post on the main
 // thread delivers at once, in the order the observers were added; a post from another thread is queued there.
 class NotificationCenter {
-public:
+  public:
     using Token = quint64;
     using Observer = std::function<void(const Notification&)>;
 
@@ -37,7 +37,7 @@ public:
 
     int observerCount(const QString& name) const;
 
-private:
+  private:
     struct Entry {
         Token token;
         QString name;

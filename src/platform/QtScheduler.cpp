@@ -6,7 +6,9 @@
 
 namespace sorvel {
 
-QtScheduler::QtScheduler() { clock_.start(); }
+QtScheduler::QtScheduler() {
+    clock_.start();
+}
 
 QtScheduler::~QtScheduler() {
     for (QTimer* timer : std::as_const(timers_)) {
@@ -21,15 +23,17 @@ Scheduler::Handle QtScheduler::schedule(qint64 delayMs, std::function<void()> ca
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(!repeating);
     timer->setInterval(static_cast<int>(qMax<qint64>(0, delayMs)));
-    QObject::connect(timer, &QTimer::timeout, timer, [this, handle, repeating, callback = std::move(callback)] {
-        if (!repeating) {
-            // Forget the timer before calling, so the callback may schedule anew; delete it later.
-            if (QTimer* done = timers_.take(handle)) {
-                done->deleteLater();
-            }
-        }
-        callback();
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [this, handle, repeating, callback = std::move(callback)] {
+                         if (!repeating) {
+                             // Forget the timer before calling, so the callback may schedule anew; delete it
+                             // later.
+                             if (QTimer* done = timers_.take(handle)) {
+                                 done->deleteLater();
+                             }
+                         }
+                         callback();
+                     });
     timers_.insert(handle, timer);
     timer->start();
     return handle;
@@ -42,10 +46,16 @@ void QtScheduler::cancel(Handle handle) {
     }
 }
 
-bool QtScheduler::isActive(Handle handle) const { return timers_.contains(handle); }
+bool QtScheduler::isActive(Handle handle) const {
+    return timers_.contains(handle);
+}
 
-qint64 QtScheduler::monotonicMs() const { return clock_.elapsed(); }
+qint64 QtScheduler::monotonicMs() const {
+    return clock_.elapsed();
+}
 
-QDateTime QtScheduler::now() const { return QDateTime::currentDateTime(); }
+QDateTime QtScheduler::now() const {
+    return QDateTime::currentDateTime();
+}
 
 }  // namespace sorvel

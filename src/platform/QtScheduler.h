@@ -11,7 +11,7 @@ namespace sorvel {
 
 // The real scheduler: Qt timers on the main thread and the system clocks.
 class QtScheduler : public Scheduler {
-public:
+  public:
     QtScheduler();
     ~QtScheduler() override;
 
@@ -21,7 +21,7 @@ public:
     qint64 monotonicMs() const override;
     QDateTime now() const override;
 
-private:
+  private:
     QHash<Handle, QTimer*> timers_;
     Handle nextHandle_ = 1;
     QElapsedTimer clock_;

@@ -10,7 +10,7 @@ namespace sorvel {
 // Every delay, repeating timer and clock read of the program goes through this seam, so that tests can run
 // the 0.5 s, 1 s, 55 s and 60 s rules on virtual time. Callbacks run on the main thread.
 class Scheduler {
-public:
+  public:
     using Handle = quint64;  // 0 is never a valid handle
 
     virtual ~Scheduler() = default;
@@ -36,7 +36,7 @@ public:
 // A timer owned by an object: restarting replaces the pending call, and destruction cancels it, so a
 // callback never reaches an object that is gone. Uses the installed Scheduler.
 class Timer {
-public:
+  public:
     Timer() = default;
     ~Timer() { stop(); }
     Timer(const Timer&) = delete;
@@ -46,7 +46,7 @@ public:
     void stop();
     bool isActive() const;
 
-private:
+  private:
     Scheduler::Handle handle_ = 0;
 };
 

@@ -17,8 +17,12 @@ void runNewestFirst(const std::vector<std::function<void()>>& resets) {
 }
 }  // namespace
 
-void ResetRegistry::add(std::function<void()> reset) { sharedResets().push_back(std::move(reset)); }
-void ResetRegistry::addSeamReset(std::function<void()> reset) { seamResets().push_back(std::move(reset)); }
+void ResetRegistry::add(std::function<void()> reset) {
+    sharedResets().push_back(std::move(reset));
+}
+void ResetRegistry::addSeamReset(std::function<void()> reset) {
+    seamResets().push_back(std::move(reset));
+}
 
 void ResetRegistry::resetAll() {
     runNewestFirst(sharedResets());

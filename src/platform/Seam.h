@@ -12,7 +12,7 @@ namespace sorvel {
 // Keeps the reset functions of every seam and shared instance, so that a test can start from a clean process
 // state without knowing which of them were touched.
 class ResetRegistry {
-public:
+  public:
     static void add(std::function<void()> reset);
     // Resets shared instances first (they may still use seams), then the seams, newest first.
     static void resetAll();
@@ -23,7 +23,7 @@ public:
 // tests install fakes. Subsystem code reaches the service only through Seam<Interface>::get().
 template <class Interface>
 class Seam {
-public:
+  public:
     static Interface& get() {
         Interface* impl = slot().get();
         if (!impl) {
@@ -43,7 +43,7 @@ public:
     }
     static void uninstall() { slot().reset(); }
 
-private:
+  private:
     static std::unique_ptr<Interface>& slot() {
         static std::unique_ptr<Interface> instance;
         return instance;

@@ -16,9 +16,13 @@ struct DefaultServiceSettings : ServiceSettings {
 };
 }  // namespace
 
-ServiceSettings& ServiceSettings::shared() { return SharedInstance<DefaultServiceSettings>::get(); }
+ServiceSettings& ServiceSettings::shared() {
+    return SharedInstance<DefaultServiceSettings>::get();
+}
 
-QString ServiceSettings::defaultIniPath() { return AppPaths::configDir() + "/services.ini"; }
+QString ServiceSettings::defaultIniPath() {
+    return AppPaths::configDir() + "/services.ini";
+}
 
 ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironment& environment)
     : environment_(environment) {
@@ -28,8 +32,9 @@ ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironme
     }
     const auto othersCanRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (info.permissions() & othersCanRead) {
-        fileProblem_ = QString("%1 can be read by other users; its settings are ignored until it is made "
-                               "private (chmod 600 %1)")
+        fileProblem_ = QString(
+                           "%1 can be read by other users; its settings are ignored until it is made "
+                           "private (chmod 600 %1)")
                            .arg(iniPath);
         KXLog(fileProblem_);
         return;

@@ -11,7 +11,7 @@ namespace sorvel {
 // ("SORVEL_BAIDU_APP_ID") overrides the file. A file that other users can read is refused whole, since it
 // holds credentials. Values are never logged.
 class ServiceSettings {
-public:
+  public:
     static ServiceSettings& shared();
 
     ServiceSettings(const QString& iniPath, const QProcessEnvironment& environment);
@@ -26,7 +26,7 @@ public:
     static QString environmentName(const QString& key);
     static QString defaultIniPath();
 
-private:
+  private:
     QHash<QString, QString> fileValues_;
     QProcessEnvironment environment_;
     QString fileProblem_;

@@ -10,7 +10,7 @@ namespace sorvel {
 // Classes with a private constructor befriend SharedInstance<Their>. Tests reset it through ResetRegistry.
 template <class T>
 class SharedInstance {
-public:
+  public:
     static T& get() {
         auto& instance = slot();
         if (!instance) {
@@ -22,7 +22,7 @@ public:
     static bool exists() { return slot() != nullptr; }
     static void reset() { slot().reset(); }
 
-private:
+  private:
     static std::unique_ptr<T>& slot() {
         static std::unique_ptr<T> instance;
         return instance;

@@ -5,12 +5,12 @@
 namespace sorvel::test {
 
 class FakeSystemLocale : public SystemLocale {
-public:
+  public:
     explicit FakeSystemLocale(QStringList languages) : languages_(std::move(languages)) {}
     QStringList preferredLanguages() const override { return languages_; }
     void setPreferredLanguages(QStringList languages) { languages_ = std::move(languages); }
 
-private:
+  private:
     QStringList languages_;
 };
 

@@ -9,7 +9,7 @@ namespace sorvel::test {
 
 // User defaults in memory that count the writes of each key and the synchronisations.
 class MemoryKeyValueStore : public KeyValueStore {
-public:
+  public:
     QVariant value(const QString& key) const override { return values_.value(key); }
     void setValue(const QString& key, const QVariant& value) override {
         values_.insert(key, value);
@@ -28,7 +28,7 @@ public:
     int synchronizations() const { return synchronizations_; }
     const QVariantMap& values() const { return values_; }
 
-private:
+  private:
     QVariantMap values_;
     QHash<QString, int> writes_;
     int synchronizations_ = 0;

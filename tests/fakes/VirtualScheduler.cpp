@@ -11,9 +11,13 @@ Scheduler::Handle VirtualScheduler::schedule(qint64 delayMs, std::function<void(
     return handle;
 }
 
-void VirtualScheduler::cancel(Handle handle) { timers_.erase(handle); }
+void VirtualScheduler::cancel(Handle handle) {
+    timers_.erase(handle);
+}
 
-bool VirtualScheduler::isActive(Handle handle) const { return timers_.count(handle) > 0; }
+bool VirtualScheduler::isActive(Handle handle) const {
+    return timers_.count(handle) > 0;
+}
 
 void VirtualScheduler::advance(qint64 ms) {
     const qint64 target = nowMs_ + qMax<qint64>(0, ms);
@@ -21,7 +25,8 @@ void VirtualScheduler::advance(qint64 ms) {
         // The earliest due entry; handles grow with scheduling order, so ties go to the older one.
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.dueMs <= target && (next == timers_.end() || it->second.dueMs < next->second.dueMs)) {
+            if (it->second.dueMs <= target &&
+                (next == timers_.end() || it->second.dueMs < next->second.dueMs)) {
                 next = it;
             }
         }

@@ -9,7 +9,7 @@ namespace sorvel::test {
 // Virtual time: nothing fires until the test advances the clock; then every due callback runs in order of
 // its due time (and of scheduling, for equal times), on the calling thread.
 class VirtualScheduler : public Scheduler {
-public:
+  public:
     explicit VirtualScheduler(QDateTime start = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
 
     Handle schedule(qint64 delayMs, std::function<void()> callback, bool repeating) override;
@@ -24,7 +24,7 @@ public:
     void runDue() { advance(0); }
     int pendingCount() const { return static_cast<int>(timers_.size()); }
 
-private:
+  private:
     struct Entry {
         qint64 dueMs;
         qint64 intervalMs;

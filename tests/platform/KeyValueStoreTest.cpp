@@ -10,7 +10,9 @@
 using sorvel::JsonKeyValueStore;
 
 namespace {
-QString settingsPath() { return sorvel::test::TestEnvironment::configDir() + "/settings.json"; }
+QString settingsPath() {
+    return sorvel::test::TestEnvironment::configDir() + "/settings.json";
+}
 }  // namespace
 
 TEST(JsonKeyValueStore, EveryTypeComesBackAsWrittenAfterARestart) {

@@ -8,8 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-using sorvel::Seam;
 using sorvel::Scheduler;
+using sorvel::Seam;
 using sorvel::Timer;
 using sorvel::test::VirtualScheduler;
 

@@ -20,7 +20,8 @@ QString writeIni(const QByteArray& content, QFileDevice::Permissions permissions
     QFile::setPermissions(path, permissions);
     return path;
 }
-const QByteArray kIni = "[baidu]\napp_id = 2015063000000001\nsecret_key=12345678\n[backend]\nbase_url=http://127.0.0.1:1\n";
+const QByteArray kIni =
+    "[baidu]\napp_id = 2015063000000001\nsecret_key=12345678\n[backend]\nbase_url=http://127.0.0.1:1\n";
 }  // namespace
 
 TEST(ServiceSettings, ReadsAPrivateFileAndTheEnvironmentWins) {
@@ -45,7 +46,8 @@ TEST(ServiceSettings, RefusesAFileThatOthersCanRead) {
 }
 
 TEST(ServiceSettings, AMissingFileLeavesEverySettingEmpty) {
-    const ServiceSettings settings(sorvel::test::TestEnvironment::configDir() + "/none.ini", QProcessEnvironment());
+    const ServiceSettings settings(sorvel::test::TestEnvironment::configDir() + "/none.ini",
+                                   QProcessEnvironment());
     EXPECT_TRUE(settings.fileProblem().isEmpty());
     EXPECT_FALSE(settings.has("baidu/app_id"));
     EXPECT_EQ(ServiceSettings::environmentName("aiui/api-key"), "SORVEL_AIUI_API_KEY");

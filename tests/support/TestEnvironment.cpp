@@ -18,7 +18,9 @@ std::unique_ptr<QTemporaryDir>& currentHome() {
     return dir;
 }
 
-void setEnv(const char* name, const QString& value) { ::setenv(name, value.toUtf8().constData(), 1); }
+void setEnv(const char* name, const QString& value) {
+    ::setenv(name, value.toUtf8().constData(), 1);
+}
 }  // namespace
 
 void TestEnvironment::beginTest() {
@@ -30,8 +32,8 @@ void TestEnvironment::beginTest() {
     setEnv("XDG_CACHE_HOME", root + "/.cache");
     setEnv("XDG_RUNTIME_DIR", root + "/.runtime");
     QDir().mkpath(root + "/.runtime");
-    QFile::setPermissions(root + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "/.runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     installDefaultSeams();
 }
 
@@ -53,10 +55,18 @@ void TestEnvironment::restartProgram() {
     installDefaultSeams();
 }
 
-QString TestEnvironment::home() { return currentHome() ? currentHome()->path() : QString(); }
-QString TestEnvironment::configDir() { return AppPaths::configDir(); }
-QString TestEnvironment::documentsDir() { return AppPaths::documentsDir(); }
+QString TestEnvironment::home() {
+    return currentHome() ? currentHome()->path() : QString();
+}
+QString TestEnvironment::configDir() {
+    return AppPaths::configDir();
+}
+QString TestEnvironment::documentsDir() {
+    return AppPaths::documentsDir();
+}
 
-QString dataPath(const QString& relativePath) { return QStringLiteral(SORVEL_TEST_DATA_DIR) + "/" + relativePath; }
+QString dataPath(const QString& relativePath) {
+    return QStringLiteral(SORVEL_TEST_DATA_DIR) + "/" + relativePath;
+}
 
 }  // namespace sorvel::test

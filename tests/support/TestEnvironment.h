@@ -11,12 +11,12 @@ namespace sorvel::test {
 // the real JSON user defaults in that HOME, the Qt scheduler and an "en-US" system locale.
 // Everything is reset and removed when the test ends.
 class TestEnvironment {
-public:
+  public:
     static void beginTest();
     static void endTest();
 
     static QString home();
-    static QString configDir();   // $XDG_CONFIG_HOME/sorvel
+    static QString configDir();     // $XDG_CONFIG_HOME/sorvel
     static QString documentsDir();  // $XDG_DATA_HOME/sorvel/Documents
 
     // Installs the default seams again (for example after a test replaced one and wants the real one back).

@@ -1,12 +1,12 @@
 #include "support/XvfbServer.h"
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace sorvel::test {
 
@@ -22,7 +22,8 @@ XvfbServer::XvfbServer(int width, int height) {
     if (pid_ == 0) {
         ::close(fds[0]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 "-noreset", "+extension", "XTEST", "+extension", "XInputExtension", static_cast<char*>(nullptr));
+                 "-noreset", "+extension", "XTEST", "+extension", "XInputExtension",
+                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

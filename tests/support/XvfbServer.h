@@ -9,7 +9,7 @@ namespace sorvel::test {
 // A private X server for tests. Xvfb picks a free display itself (-displayfd), so parallel tests never
 // collide over display numbers.
 class XvfbServer {
-public:
+  public:
     XvfbServer(int width = 1280, int height = 800);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
@@ -19,7 +19,7 @@ public:
     QString display() const { return display_; }  // ":N"
     QString error() const { return error_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     QString display_;
     QString error_;

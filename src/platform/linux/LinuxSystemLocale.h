@@ -8,7 +8,7 @@ namespace sorvel {
 // no script ("zh_CN"), so the script of Chinese is derived from the territory, as the desktop's own
 // language settings would show it ("zh-Hans-CN", "zh-Hant-TW").
 class LinuxSystemLocale : public SystemLocale {
-public:
+  public:
     QStringList preferredLanguages() const override;
 
     // One locale name or tag as a tag with script where the language needs one; exposed for tests.
