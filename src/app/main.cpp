@@ -1,3 +1,4 @@
+#include "foundation/LanguageManger.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
 
     installPlatform();
     KXLog("Sorvel starts");
+    sorvel::LanguageManger::sharedLanguageManger();
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");
