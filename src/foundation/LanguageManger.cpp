@@ -321,12 +321,12 @@ QString LanguageManger::getTransLanguage(const QString& chineseText) const {
 
 AsrEngineType LanguageManger::asrEngineTypeForPosition(int position) {
     if (position <= 22) {
-        return AsrEngineTypeAiui;
+        return AsrEngineTypeAIUI;
     }
     if (position <= 25) {
-        return AsrEngineTypeIflytek;
+        return AsrEngineTypeIFly;
     }
-    return AsrEngineTypeAppleSpeech;
+    return AsrEngineTypeSystem;
 }
 
 AsrEngineType LanguageManger::getASRLanguageType() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/AsrEngineType.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,13 +12,6 @@ namespace sorvel {
 
 template <class T>
 class SharedInstance;
-
-// The speech recogniser that serves a speech language (see LanguageManger::getASRLanguageType).
-enum AsrEngineType : int {
-    AsrEngineTypeAppleSpeech = 0,  // the on-device recogniser
-    AsrEngineTypeIflytek = 1,      // streaming dictation
-    AsrEngineTypeAiui = 4,
-};
 
 // The one settings store of the program. Persisted values are read from the user defaults
 // (Seam<KeyValueStore>) once, when the store is created, and each setter writes its key and synchronises at

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "foundation/AsrEngineType.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace sorvel {
-
-// Which recogniser serves the chosen speech language (the settings store's getASRLanguageType).
-enum AsrEngineType : qint64 {
-    AsrEngineTypeSystem = 0,  // on-device recogniser (KXSystemAsrService)
-    AsrEngineTypeIFly = 1,    // streaming dictation service (KXiFlyWebApiAsrService)
-    AsrEngineTypeAIUI = 4,    // AIUI service (KXAIUIWebApiAsrService)
-};
 
 // The kind of a text that a recogniser reports.
 enum AsrResultType : qint64 {
