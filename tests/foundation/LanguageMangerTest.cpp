@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 using sorvel::KeyValueStore;
 using sorvel::LanguageManger;
@@ -376,4 +378,47 @@ TEST(LanguageManger, BrokenLanguageFileGivesEmptyListsAndSaysSo) {
     ResourcesOverride withoutAList;
     withoutAList.write("language.json", R"({"uiLanguages": []})");
     EXPECT_TRUE(store().getLanguageDicListWith(3).isEmpty());
+}
+
+namespace {
+// Runs the settings tool (built beside this test) and returns its standard output.
+QByteArray runSettingsTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/sorvel_settings_tool", arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000)) << qPrintable(tool.errorString());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    return tool.readAllStandardOutput();
+}
+}  // namespace
+
+TEST(LanguageManger, ASecondProcessReadsBackEverySettingWithItsType) {
+    const QJsonObject written{
+        {"uiLanguageIndex", 4},     {"regionIndex", 1},         {"audioLanguage", "en-US"},
+        {"audioToLanguage", "kor"}, {"tranFromLanguage", "jp"}, {"tranToLanguage", "de"},
+        {"orcFromLanguage", "en"},  {"orcToLanguage", "cht"},   {"searchEngine", "https://example.org/s?q="},
+        {"transOpen", true},        {"bootUpSwitch", false},    {"outMode", 2},
+        {"enablePtt", false},       {"enableOpenUrl", true},    {"dialogMode", true},
+    };
+    runSettingsTool({"write", QString::fromUtf8(QJsonDocument(written).toJson(QJsonDocument::Compact))});
+    const QJsonObject read = QJsonDocument::fromJson(runSettingsTool({"read"})).object();
+
+    EXPECT_EQ(read.value("values").toObject(), written);
+    const QJsonObject types = read.value("types").toObject();
+    ASSERT_EQ(types.size(), 15);
+    for (const char* key : {LanguageManger::kUiLanguageIndexKey, LanguageManger::kRegionIndexKey,
+                            LanguageManger::kOutModeKey}) {
+        EXPECT_EQ(types.value(key).toString(), "qulonglong") << key;
+    }
+    for (const char* key :
+         {LanguageManger::kTransOpenKey, LanguageManger::kBootUpSwitchKey, LanguageManger::kEnablePttKey,
+          LanguageManger::kEnableOpenUrlKey, LanguageManger::kDialogModeKey}) {
+        EXPECT_EQ(types.value(key).toString(), "bool") << key;
+    }
+    for (const char* key : {LanguageManger::kAudioLanguageKey, LanguageManger::kAudioToLanguageKey,
+                            LanguageManger::kTranFromLanguageKey, LanguageManger::kTranToLanguageKey,
+                            LanguageManger::kOrcFromLanguageKey, LanguageManger::kOrcToLanguageKey,
+                            LanguageManger::kSearchEngineKey}) {
+        EXPECT_EQ(types.value(key).toString(), "QString") << key;
+    }
 }
