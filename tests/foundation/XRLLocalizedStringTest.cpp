@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Seam.h"
+#include "platform/linux/LinuxSystemLocale.h"
 #include "support/ResourcesOverride.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,25 @@ TEST(XRLLocalizedString, ShippedTablesAreCompleteInEveryLanguage) {
     for (const QVariant& row : LanguageManger::getUILanguageDicList()) {
         EXPECT_TRUE(allKeys.contains(row.toMap().value("title").toString()));
     }
+}
+
+// A Linux locale names no script ("zh_CN"); the desktop backend derives it so simplified Chinese gets row 0.
+TEST(XRLLocalizedString, LinuxChineseLocalesGetTheirChineseRows) {
+    const QByteArray savedLcAll = qgetenv("LC_ALL");
+    const QByteArray savedLang = qgetenv("LANG");
+    qputenv("LANGUAGE", "");
+    qputenv("LC_ALL", "");
+    qputenv("LC_MESSAGES", "");
+    Seam<SystemLocale>::install(std::make_unique<sorvel::LinuxSystemLocale>());
+    const struct {
+        const char* lang;
+        int row;
+    } cases[] = {
+        {"zh_CN.UTF-8", 0}, {"zh_SG.UTF-8", 0}, {"zh_TW.UTF-8", 1}, {"ja_JP.UTF-8", 4}, {"ko_KR.UTF-8", 2}};
+    for (const auto& c : cases) {
+        qputenv("LANG", c.lang);
+        EXPECT_EQ(XRLLocalizedString::xrlLocalizedInt(), c.row) << c.lang;
+    }
+    qputenv("LC_ALL", savedLcAll);
+    qputenv("LANG", savedLang);
 }
