@@ -1,0 +1,79 @@
+#include "voice/AiuiResultDecoder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace sorvel {
+namespace {
+
+// "code" as an integer: a number, or the leading digits of a text ("0", "10005"); missing counts as 0.
+qint64 integerOf(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return static_cast<qint64>(value.toDouble());
+    }
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        qsizetype end = 0;
+        if (end < text.size() && (text[0] == '-' || text[0] == '+')) {
+            ++end;
+        }
+        while (end < text.size() && text[end].isDigit() && end < 18) {
+            ++end;
+        }
+        return text.left(end).toLongLong();
+    }
+    return 0;
+}
+
+bool flagOf(const QJsonValue& value) {
+    if (value.isBool()) {
+        return value.toBool();
+    }
+    if (value.isDouble()) {
+        return value.toDouble() != 0;
+    }
+    if (value.isString()) {
+        const QString text = value.toString().trimmed().toLower();
+        return text == "true" || text == "yes" || integerOf(value) != 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+AiuiMessage decodeAiuiMessage(const QString& message) {
+    AiuiMessage result;
+    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8());
+    if (!document.isObject()) {
+        return result;
+    }
+    const QJsonObject root = document.object();
+    result.code = integerOf(root.value("code"));
+    if (result.code != 0) {
+        result.kind = AiuiMessage::Kind::ServiceError;
+        return result;
+    }
+    if (root.value("action").toString() != "result") {
+        return result;
+    }
+    result.kind = AiuiMessage::Kind::Result;
+    const QJsonObject data = root.value("data").toObject();
+    const QJsonObject text = data.value("text").toObject();
+
+    for (const QJsonValue& word : text.value("ws").toArray()) {
+        const QJsonArray candidates = word.toObject().value("cw").toArray();
+        if (!candidates.isEmpty()) {
+            result.text += candidates.first().toObject().value("w").toString();
+        }
+    }
+    const QString pgs = text.value("pgs").toString();
+    result.type = pgs == "rpl"   ? AsrResultTypeReplace
+                  : pgs == "apd" ? AsrResultTypeAppend
+                                 : AsrResultTypeNone;
+    result.isFinish = flagOf(data.value("is_finish"));
+    return result;
+}
+
+}  // namespace sorvel
