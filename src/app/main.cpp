@@ -4,7 +4,10 @@
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/QtNetworkReachability.h"
+#include "platform/linux/QtOpenPanel.h"
 #include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>
@@ -46,6 +49,9 @@ void installPlatform() {
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
+    Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
+    Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());
+    Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
 }
 
 }  // namespace

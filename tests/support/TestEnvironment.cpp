@@ -1,6 +1,9 @@
 #include "support/TestEnvironment.h"
 
+#include "fakes/FakeNetworkReachability.h"
+#include "fakes/FakeOpenPanel.h"
 #include "fakes/FakeSystemLocale.h"
+#include "fakes/RecordingUrlOpener.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
@@ -48,6 +51,10 @@ void TestEnvironment::installDefaultSeams() {
     Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<FakeSystemLocale>(QStringList{"en-US"}));
+    // Tests never open addresses on the desktop, never show a file dialog and see an unknown network.
+    Seam<UrlOpener>::install(std::make_unique<RecordingUrlOpener>());
+    Seam<OpenPanel>::install(std::make_unique<FakeOpenPanel>());
+    Seam<NetworkReachability>::install(std::make_unique<FakeNetworkReachability>());
 }
 
 void TestEnvironment::restartProgram() {
