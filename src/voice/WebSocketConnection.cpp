@@ -43,6 +43,12 @@ void WebSocketConnection::connectSignals() {
     QObject* context = context_.get();
     QObject::connect(socket_, &QWebSocket::connected, context, [this] { handleConnected(); });
     QObject::connect(socket_, &QWebSocket::disconnected, context, [this] { handleDisconnected(); });
+    // The peer's close frame: nothing sent from now on would be read.
+    QObject::connect(socket_, &QWebSocket::aboutToClose, context, [this] {
+        if (state_ == ReadyState::Open) {
+            state_ = ReadyState::Closing;
+        }
+    });
     QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), context,
                      [this](QAbstractSocket::SocketError) { handleError(); });
     QObject::connect(socket_, &QWebSocket::textMessageReceived, context, [this](const QString& message) {
