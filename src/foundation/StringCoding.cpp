@@ -1,5 +1,7 @@
 #include "foundation/StringCoding.h"
 
+#include "foundation/HexDigits.h"
+
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Seam.h"
@@ -23,31 +25,6 @@ QDateTime now() {
 
 QString hexDigest(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
-}
-
-// Value of a hex digit, or -1.
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// Reads hex digits from the start of the text as far as they go, as strtoul does.
-unsigned long leadingHexNumber(QStringView text) {
-    unsigned long value = 0;
-    for (QChar c : text) {
-        const int digit = hexValue(c);
-        if (digit < 0) {
-            break;
-        }
-        value = value * 16 + static_cast<unsigned long>(digit);
-    }
-    return value;
 }
 
 bool isTrimmedPunctuation(QChar c) {
@@ -205,7 +182,7 @@ bool punctuationComparison(const QString& text) {
 QString getBinaryByHex(const QString& hex) {
     QString bits = QStringLiteral("");
     for (QChar c : hex) {
-        const int digit = hexValue(c);
+        const int digit = hexDigitValue(c);
         if (digit >= 0) {
             bits += QString::number(digit, 2).rightJustified(4, QLatin1Char('0'));
         }
@@ -230,11 +207,11 @@ QByteArray convertHexStrToData(const QString& hex) {
     QByteArray bytes;
     qsizetype position = 0;
     if (hex.size() % 2 == 1) {
-        bytes.append(static_cast<char>(leadingHexNumber(QStringView(hex).left(1)) & 0xFF));
+        bytes.append(static_cast<char>(leadingHexValue(QStringView(hex).left(1)) & 0xFF));
         position = 1;
     }
     for (; position < hex.size(); position += 2) {
-        bytes.append(static_cast<char>(leadingHexNumber(QStringView(hex).mid(position, 2)) & 0xFF));
+        bytes.append(static_cast<char>(leadingHexValue(QStringView(hex).mid(position, 2)) & 0xFF));
     }
     return bytes;
 }
