@@ -1,0 +1,430 @@
+#include "platform/linux/BluezCentral.h"
+
+#include "platform/BleUuid.h"
+#include "platform/Log.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+
+namespace sorvel {
+namespace {
+const QString kService = QStringLiteral("org.bluez");
+const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
+const QString kDevice = QStringLiteral("org.bluez.Device1");
+const QString kGattService = QStringLiteral("org.bluez.GattService1");
+const QString kGattCharacteristic = QStringLiteral("org.bluez.GattCharacteristic1");
+constexpr int kCallTimeoutMs = 10000;
+
+QStringList stringList(const QVariant& value) {
+    if (value.canConvert<QDBusArgument>()) {
+        return qdbus_cast<QStringList>(value.value<QDBusArgument>());
+    }
+    return value.toStringList();
+}
+
+QString objectPath(const QVariant& value) {
+    if (value.canConvert<QDBusObjectPath>()) {
+        return value.value<QDBusObjectPath>().path();
+    }
+    return value.toString();
+}
+
+QByteArray bytes(const QVariant& value) {
+    if (value.canConvert<QDBusArgument>()) {
+        return qdbus_cast<QByteArray>(value.value<QDBusArgument>());
+    }
+    return value.toByteArray();
+}
+
+bool isAccessDenied(const QDBusError& error) {
+    return error.type() == QDBusError::AccessDenied ||
+           error.name() == QLatin1String("org.bluez.Error.NotAuthorized");
+}
+}  // namespace
+
+BluezCentral::BluezCentral(QDBusConnection bus) : bus_(std::move(bus)) {
+    qDBusRegisterMetaType<QVariantMap>();
+    qDBusRegisterMetaType<Interfaces>();
+}
+
+BluezCentral::~BluezCentral() = default;
+
+quint32 BluezCentral::propertiesOfFlags(const QStringList& flags) {
+    static const QHash<QString, quint32> bits = {
+        {"broadcast", BleProperty::Broadcast},
+        {"read", BleProperty::Read},
+        {"write-without-response", BleProperty::WriteWithoutResponse},
+        {"write", BleProperty::Write},
+        {"notify", BleProperty::Notify},
+        {"indicate", BleProperty::Indicate},
+        {"authenticated-signed-writes", BleProperty::AuthenticatedSignedWrites},
+        {"extended-properties", BleProperty::ExtendedProperties},
+    };
+    quint32 properties = 0;
+    for (const QString& flag : flags) {
+        properties |= bits.value(flag, 0);
+    }
+    return properties;
+}
+
+void BluezCentral::start(Delegate* delegate) {
+    delegate_ = delegate;
+    if (!bus_.isConnected()) {
+        explainOnce(QStringLiteral("Bluetooth: no D-Bus system bus, so no Bluetooth adapter can be used"));
+        setState(BleCentralState::Unsupported);
+        return;
+    }
+    watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { refreshState(); });
+    bus_.connect(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesAdded"), this,
+                 SLOT(onInterfacesAdded(QDBusMessage)));
+    bus_.connect(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesRemoved"), this,
+                 SLOT(onInterfacesRemoved(QDBusMessage)));
+    bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(onPropertiesChanged(QDBusMessage)));
+    refreshState();
+}
+
+void BluezCentral::explainOnce(const QString& reason) {
+    if (reason != lastReason_) {
+        lastReason_ = reason;
+        KXLog("%1", reason);
+    }
+}
+
+void BluezCentral::setState(BleCentralState state) {
+    if (stateReported_ && state == state_) {
+        return;
+    }
+    state_ = state;
+    stateReported_ = true;
+    if (state == BleCentralState::PoweredOn || state == BleCentralState::PoweredOff) {
+        lastReason_.clear();
+    }
+    if (delegate_) {
+        delegate_->centralStateChanged(state);
+    }
+}
+
+bool BluezCentral::noteAccessDenied(const QDBusError& error) {
+    if (!isAccessDenied(error)) {
+        return false;
+    }
+    explainOnce(QStringLiteral("Bluetooth: the system refused access to BlueZ (%1)").arg(error.message()));
+    setState(BleCentralState::Unauthorized);
+    return true;
+}
+
+void BluezCentral::fetchObjects(ObjectsHandler handler) {
+    call(QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"), {},
+         [handler = std::move(handler)](const QDBusMessage& reply, const QDBusError& error) {
+             ManagedObjects objects;
+             if (!error.isValid() && !reply.arguments().isEmpty()) {
+                 const auto argument = reply.arguments().first().value<QDBusArgument>();
+                 argument.beginMap();
+                 while (!argument.atEnd()) {
+                     QDBusObjectPath path;
+                     Interfaces interfaces;
+                     argument.beginMapEntry();
+                     argument >> path >> interfaces;
+                     argument.endMapEntry();
+                     objects.insert(path.path(), interfaces);
+                 }
+                 argument.endMap();
+             }
+             handler(objects, error);
+         });
+}
+
+void BluezCentral::call(const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& args,
+                        std::function<void(const QDBusMessage& reply, const QDBusError& error)> handler) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
+    message.setArguments(args);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [handler = std::move(handler)](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusMessage reply = finished->reply();
+                handler(reply, finished->isError() ? finished->error() : QDBusError());
+            });
+}
+
+void BluezCentral::refreshState() {
+    fetchObjects([this](const ManagedObjects& objects, const QDBusError& error) {
+        if (error.isValid()) {
+            if (noteAccessDenied(error)) {
+                return;
+            }
+            if (error.type() == QDBusError::ServiceUnknown ||
+                error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+                explainOnce(
+                    QStringLiteral("Bluetooth: BlueZ is not running, so no Bluetooth adapter can be used"));
+                setState(BleCentralState::Unsupported);
+            } else {
+                explainOnce(QStringLiteral("Bluetooth: BlueZ did not answer (%1)").arg(error.message()));
+                setState(BleCentralState::Unknown);
+            }
+            return;
+        }
+        bool anyAdapter = false;
+        bool powered = false;
+        for (const Interfaces& interfaces : objects) {
+            if (interfaces.contains(kAdapter)) {
+                anyAdapter = true;
+                powered = powered || interfaces.value(kAdapter).value(QStringLiteral("Powered")).toBool();
+            }
+        }
+        if (!anyAdapter) {
+            explainOnce(QStringLiteral("Bluetooth: no Bluetooth adapter found"));
+            setState(BleCentralState::Unsupported);
+            return;
+        }
+        setState(powered ? BleCentralState::PoweredOn : BleCentralState::PoweredOff);
+    });
+}
+
+void BluezCentral::retrieveConnectedPeripherals(const QStringList& serviceUuids,
+                                                std::function<void(const QList<BlePeripheral>&)> done) {
+    fetchObjects(
+        [this, serviceUuids, done = std::move(done)](const ManagedObjects& objects, const QDBusError& error) {
+            QList<BlePeripheral> found;
+            if (error.isValid()) {
+                noteAccessDenied(error);
+                done(found);
+                return;
+            }
+            for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+                const QVariantMap device = it.value().value(kDevice);
+                if (device.isEmpty() || !device.value(QStringLiteral("Connected")).toBool()) {
+                    continue;
+                }
+                QStringList uuids;
+                bool offers = false;
+                for (const QString& uuid : stringList(device.value(QStringLiteral("UUIDs")))) {
+                    uuids << BleUuid::text(uuid);
+                    offers = offers || BleUuid::contains(serviceUuids, uuid);
+                }
+                if (offers) {
+                    QString name = device.value(QStringLiteral("Name")).toString();
+                    if (name.isEmpty()) {
+                        name = device.value(QStringLiteral("Alias")).toString();
+                    }
+                    found.append(BlePeripheral{it.key(), name, uuids});
+                }
+            }
+            done(found);
+        });
+}
+
+void BluezCentral::connectPeripheral(const QString& peripheral) {
+    call(peripheral, kDevice, QStringLiteral("Connect"), {},
+         [this, peripheral](const QDBusMessage&, const QDBusError& error) {
+             if (error.isValid() && error.name() != QLatin1String("org.bluez.Error.AlreadyConnected")) {
+                 if (!noteAccessDenied(error)) {
+                     KXLog("Failed to connect to %1. (%2)", peripheral, error.message());
+                 }
+                 return;
+             }
+             inUse_.insert(peripheral);
+             if (delegate_) {
+                 delegate_->peripheralConnected(peripheral);
+             }
+         });
+}
+
+void BluezCentral::cancelPeripheralConnection(const QString& peripheral) {
+    // Only this program's use ends: disconnecting the device would also take the pointer from the desktop.
+    for (auto it = notifying_.begin(); it != notifying_.end();) {
+        if (it.value() == peripheral) {
+            call(it.key(), kGattCharacteristic, QStringLiteral("StopNotify"), {},
+                 [](const QDBusMessage&, const QDBusError&) {});
+            it = notifying_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    inUse_.remove(peripheral);
+    awaitingServices_.remove(peripheral);
+}
+
+void BluezCentral::peripheralGone(const QString& peripheral) {
+    if (!inUse_.contains(peripheral)) {
+        return;
+    }
+    inUse_.remove(peripheral);
+    awaitingServices_.remove(peripheral);
+    for (auto it = notifying_.begin(); it != notifying_.end();) {
+        it = it.value() == peripheral ? notifying_.erase(it) : std::next(it);
+    }
+    if (delegate_) {
+        delegate_->peripheralDisconnected(peripheral, {});
+    }
+}
+
+void BluezCentral::discoverServices(const QString& peripheral) {
+    fetchObjects([this, peripheral](const ManagedObjects& objects, const QDBusError& error) {
+        if (error.isValid()) {
+            if (delegate_) {
+                delegate_->servicesDiscovered(peripheral, {}, error.message());
+            }
+            return;
+        }
+        const QVariantMap device = objects.value(peripheral).value(kDevice);
+        if (!device.value(QStringLiteral("ServicesResolved")).toBool()) {
+            awaitingServices_.insert(peripheral);  // answered when BlueZ has resolved them
+            return;
+        }
+        reportServices(peripheral, objects);
+    });
+}
+
+void BluezCentral::reportServices(const QString& peripheral, const ManagedObjects& objects) {
+    QList<BleService> services;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        const QVariantMap service = it.value().value(kGattService);
+        if (!service.isEmpty() && objectPath(service.value(QStringLiteral("Device"))) == peripheral) {
+            services.append(
+                BleService{it.key(), BleUuid::text(service.value(QStringLiteral("UUID")).toString())});
+        }
+    }
+    if (delegate_) {
+        delegate_->servicesDiscovered(peripheral, services, {});
+    }
+}
+
+void BluezCentral::discoverCharacteristics(const QString& peripheral, const BleService& service) {
+    fetchObjects([this, peripheral, service](const ManagedObjects& objects, const QDBusError& error) {
+        QList<BleCharacteristic> characteristics;
+        if (!error.isValid()) {
+            for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+                const QVariantMap entry = it.value().value(kGattCharacteristic);
+                if (entry.isEmpty() || objectPath(entry.value(QStringLiteral("Service"))) != service.id) {
+                    continue;
+                }
+                const BleCharacteristic characteristic{
+                    it.key(), BleUuid::text(entry.value(QStringLiteral("UUID")).toString()),
+                    propertiesOfFlags(stringList(entry.value(QStringLiteral("Flags"))))};
+                characteristics_.insert(it.key(), characteristic);
+                characteristics.append(characteristic);
+            }
+        }
+        if (delegate_) {
+            delegate_->characteristicsDiscovered(peripheral, service, characteristics,
+                                                 error.isValid() ? error.message() : QString());
+        }
+    });
+}
+
+void BluezCentral::setNotifyValue(const QString& peripheral, const BleCharacteristic& characteristic,
+                                  bool enabled) {
+    const QString method = enabled ? QStringLiteral("StartNotify") : QStringLiteral("StopNotify");
+    call(characteristic.id, kGattCharacteristic, method, {},
+         [this, peripheral, characteristic, enabled](const QDBusMessage&, const QDBusError& error) {
+             if (!error.isValid()) {
+                 if (enabled) {
+                     notifying_.insert(characteristic.id, peripheral);
+                 } else {
+                     notifying_.remove(characteristic.id);
+                 }
+             }
+             if (delegate_) {
+                 delegate_->notificationStateChanged(peripheral, characteristic, enabled,
+                                                     error.isValid() ? error.message() : QString());
+             }
+         });
+}
+
+void BluezCentral::readValue(const QString& peripheral, const BleCharacteristic& characteristic) {
+    call(characteristic.id, kGattCharacteristic, QStringLiteral("ReadValue"),
+         {QVariant::fromValue(QVariantMap())},
+         [this, peripheral, characteristic](const QDBusMessage& reply, const QDBusError& error) {
+             const QByteArray value = !error.isValid() && !reply.arguments().isEmpty()
+                                          ? bytes(reply.arguments().first())
+                                          : QByteArray();
+             if (delegate_) {
+                 delegate_->valueUpdated(peripheral, characteristic, value,
+                                         error.isValid() ? error.message() : QString());
+             }
+         });
+}
+
+void BluezCentral::writeValue(const QString& peripheral, const BleCharacteristic& characteristic,
+                              const QByteArray& value, bool withResponse) {
+    const QVariantMap options{
+        {QStringLiteral("type"), withResponse ? QStringLiteral("request") : QStringLiteral("command")}};
+    call(characteristic.id, kGattCharacteristic, QStringLiteral("WriteValue"),
+         {QVariant::fromValue(value), QVariant::fromValue(options)},
+         [this, peripheral, characteristic, withResponse](const QDBusMessage&, const QDBusError& error) {
+             if ((withResponse || error.isValid()) && delegate_) {
+                 delegate_->valueWritten(peripheral, characteristic,
+                                         error.isValid() ? error.message() : QString());
+             }
+         });
+}
+
+void BluezCentral::onInterfacesAdded(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2) {
+        return;
+    }
+    const Interfaces interfaces = qdbus_cast<Interfaces>(args.at(1).value<QDBusArgument>());
+    if (interfaces.contains(kAdapter)) {
+        refreshState();
+    }
+}
+
+void BluezCentral::onInterfacesRemoved(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2) {
+        return;
+    }
+    const QString path = objectPath(args.at(0));
+    const QStringList interfaces = args.at(1).toStringList();
+    if (interfaces.contains(kAdapter)) {
+        refreshState();
+    }
+    if (interfaces.contains(kDevice)) {
+        peripheralGone(path);
+    }
+}
+
+void BluezCentral::onPropertiesChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2) {
+        return;
+    }
+    const QString interface = args.at(0).toString();
+    const QVariantMap changed = qdbus_cast<QVariantMap>(args.at(1).value<QDBusArgument>());
+    const QString path = message.path();
+    if (interface == kAdapter && changed.contains(QStringLiteral("Powered"))) {
+        refreshState();
+    } else if (interface == kDevice) {
+        if (changed.contains(QStringLiteral("Connected")) &&
+            !changed.value(QStringLiteral("Connected")).toBool()) {
+            peripheralGone(path);
+        } else if (changed.value(QStringLiteral("ServicesResolved")).toBool() &&
+                   awaitingServices_.remove(path)) {
+            fetchObjects([this, path](const ManagedObjects& objects, const QDBusError& error) {
+                if (!error.isValid()) {
+                    reportServices(path, objects);
+                }
+            });
+        }
+    } else if (interface == kGattCharacteristic && changed.contains(QStringLiteral("Value"))) {
+        const auto peripheral = notifying_.constFind(path);
+        if (peripheral != notifying_.cend() && delegate_) {
+            delegate_->valueUpdated(peripheral.value(), characteristics_.value(path),
+                                    bytes(changed.value(QStringLiteral("Value"))), {});
+        }
+    }
+}
+
+}  // namespace sorvel

@@ -1,0 +1,297 @@
+#include "platform/BleUuid.h"
+#include "platform/Log.h"
+#include "platform/linux/BluezCentral.h"
+#include "support/PrivateDbus.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QTest>
+
+using namespace sorvel;
+
+// A method of an object that dbusmock adds: name, in and out signatures, Python code.
+struct MockMethod {
+    QString name, in, out, code;
+};
+Q_DECLARE_METATYPE(MockMethod)
+QDBusArgument& operator<<(QDBusArgument& argument, const MockMethod& method) {
+    argument.beginStructure();
+    argument << method.name << method.in << method.out << method.code;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod& method) {
+    argument.beginStructure();
+    argument >> method.name >> method.in >> method.out >> method.code;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+const QString kMouseService = "0783FFF1-8535-B5A0-7140-A304D2495CB8";
+const QString kDevicePath = "/org/bluez/hci0/dev_11_22_33_44_55_66";
+
+TEST(BleUuid, PrintsUuidsOfTheBluetoothBaseInTheirShortForm) {
+    struct Case {
+        QString uuid, text;
+    };
+    for (const Case& c :
+         {Case{"0000fff0-0000-1000-8000-00805f9b34fb", "FFF0"},
+          Case{"0000FFF0-0000-1000-8000-00805F9B34FB", "FFF0"},
+          Case{"1234abcd-0000-1000-8000-00805f9b34fb", "1234ABCD"},
+          Case{"0783fff1-8535-b5a0-7140-a304d2495cb8", "0783FFF1-8535-B5A0-7140-A304D2495CB8"},
+          Case{"fff0", "FFF0"}, Case{" not a uuid ", "NOT A UUID"}}) {
+        EXPECT_EQ(BleUuid::text(c.uuid), c.text) << qPrintable(c.uuid);
+    }
+    EXPECT_TRUE(BleUuid::same("fff0", "0000FFF0-0000-1000-8000-00805F9B34FB"));
+    EXPECT_FALSE(BleUuid::same("fff1", "0000FFF0-0000-1000-8000-00805F9B34FB"));
+    EXPECT_TRUE(BleUuid::contains({"FFE0", kMouseService.toLower()}, kMouseService));
+}
+
+TEST(BluezCentral, FlagsBecomePropertyBits) {
+    EXPECT_EQ(BluezCentral::propertiesOfFlags({"write-without-response", "notify"}), 0x14u);
+    EXPECT_EQ(BluezCentral::propertiesOfFlags({"read", "write", "indicate", "unknown-flag"}), 0x2Au);
+    EXPECT_EQ(BluezCentral::propertiesOfFlags({}), 0u);
+}
+
+// Records what the central reports.
+class Recorder : public BleCentral::Delegate {
+  public:
+    QList<BleCentralState> states;
+    QStringList connected, disconnected;
+    QList<BleService> services;
+    QList<BleCharacteristic> characteristics;
+    QStringList notifyErrors;
+    QList<QByteArray> values;
+    QStringList writeErrors;
+    int writes = 0;
+
+    void centralStateChanged(BleCentralState state) override { states << state; }
+    void peripheralConnected(const QString& p) override { connected << p; }
+    void peripheralDisconnected(const QString& p, const QString&) override { disconnected << p; }
+    void servicesDiscovered(const QString&, const QList<BleService>& s, const QString&) override {
+        services = s;
+    }
+    void characteristicsDiscovered(const QString&, const BleService&, const QList<BleCharacteristic>& c,
+                                   const QString&) override {
+        characteristics = c;
+    }
+    void notificationStateChanged(const QString&, const BleCharacteristic&, bool,
+                                  const QString& error) override {
+        notifyErrors << error;
+    }
+    void valueUpdated(const QString&, const BleCharacteristic&, const QByteArray& value,
+                      const QString&) override {
+        values << value;
+    }
+    void valueWritten(const QString&, const BleCharacteristic&, const QString& error) override {
+        ++writes;
+        writeErrors << error;
+    }
+};
+
+QStringList* logLines() {
+    static QStringList lines;
+    return &lines;
+}
+void watchLog() {
+    logLines()->clear();
+    log::setSinkForTesting([](const QString& line) { logLines()->append(line); });
+}
+
+TEST(BluezCentral, WithoutASystemBusItIsUnsupportedWithOneClearLine) {
+    watchLog();
+    Recorder recorder;
+    BluezCentral central(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "sorvel-no-bus"));
+    central.start(&recorder);
+    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unsupported});
+    ASSERT_EQ(logLines()->size(), 1);
+    EXPECT_TRUE(logLines()->first().contains("no D-Bus system bus"));
+    QDBusConnection::disconnectFromBus("sorvel-no-bus");
+}
+
+TEST(BluezCentral, WithoutBlueZItIsUnsupportedWithOneClearLine) {
+    test::PrivateDbus bus;
+    ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+    watchLog();
+    Recorder recorder;
+    BluezCentral central(bus.connection());
+    central.start(&recorder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
+    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unsupported});
+    ASSERT_EQ(logLines()->size(), 1);
+    EXPECT_TRUE(logLines()->first().contains("BlueZ is not running"));
+
+    QList<BlePeripheral> found{BlePeripheral{}};
+    central.retrieveConnectedPeripherals({"FFF0"}, [&](const QList<BlePeripheral>& list) { found = list; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return found.isEmpty(); }, 5000));
+}
+
+// BlueZ stood in for by python3-dbusmock's bluez5 template on a private bus.
+class BluezMock : public testing::Test {
+  protected:
+    void SetUp() override {
+        qDBusRegisterMetaType<MockMethod>();
+        qDBusRegisterMetaType<QList<MockMethod>>();
+        ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+        ASSERT_TRUE(bus.startMock("bluez5", "org.bluez")) << qPrintable(bus.error());
+    }
+
+    QDBusInterface mockOf(const QString& path) {
+        return QDBusInterface("org.bluez", path, "org.freedesktop.DBus.Mock", bus.connection());
+    }
+    void callOk(QDBusInterface& target, const QString& method, const QVariantList& args) {
+        const QDBusMessage reply = target.callWithArgumentList(QDBus::Block, method, args);
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << qPrintable(reply.errorMessage());
+    }
+    void bluez(const QString& method, const QVariantList& args) {
+        QDBusInterface mock("org.bluez", "/", "org.bluez.Mock", bus.connection());
+        callOk(mock, method, args);
+    }
+    void update(const QString& path, const QString& interface, const QVariantMap& properties) {
+        QDBusInterface mock = mockOf(path);
+        callOk(mock, "UpdateProperties", {interface, properties});
+    }
+    void addObject(const QString& path, const QString& interface, const QVariantMap& properties,
+                   const QList<MockMethod>& methods) {
+        QDBusInterface mock = mockOf("/");
+        callOk(mock, "AddObject", {path, interface, properties, QVariant::fromValue(methods)});
+    }
+    QList<BlePeripheral> retrieve(BluezCentral& central, const QStringList& uuids) {
+        bool done = false;
+        QList<BlePeripheral> found;
+        central.retrieveConnectedPeripherals(uuids, [&](const QList<BlePeripheral>& list) {
+            found = list;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        return found;
+    }
+
+    test::PrivateDbus bus;
+};
+
+TEST_F(BluezMock, ListsOnlyConnectedDevicesThatOfferAServiceOfTheList) {
+    Recorder recorder;
+    BluezCentral central(bus.connection());
+    central.start(&recorder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
+    EXPECT_EQ(recorder.states.last(), BleCentralState::Unsupported);  // no adapter yet
+
+    bluez("AddAdapter", {"hci0", "desk"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.last() == BleCentralState::PoweredOn; }, 5000));
+
+    bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
+    bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
+    bluez("AddDevice", {"hci0", "11:22:33:44:55:88", "Sleeping mouse"});
+    update(kDevicePath, "org.bluez.Device1",
+           {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb", kMouseService.toLower()}}});
+    update("/org/bluez/hci0/dev_11_22_33_44_55_77", "org.bluez.Device1",
+           {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb"}}});
+    update("/org/bluez/hci0/dev_11_22_33_44_55_88", "org.bluez.Device1",
+           {{"UUIDs", QStringList{kMouseService.toLower()}}});
+    EXPECT_TRUE(retrieve(central, {kMouseService}).isEmpty());  // nothing connected yet
+
+    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
+    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
+    const QList<BlePeripheral> found = retrieve(central, {"FFF0", kMouseService});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().id, kDevicePath);
+    EXPECT_EQ(found.first().name, "Varnel Mouse");
+    EXPECT_EQ(found.first().serviceUuids, (QStringList{"1812", kMouseService}));
+    // A 16-bit UUID in the list is compared in its short form, whatever its case.
+    EXPECT_EQ(retrieve(central, {"1812"}).size(), 2);
+    EXPECT_EQ(retrieve(central, {"fff0"}).size(), 0);
+
+    update("/org/bluez/hci0", "org.bluez.Adapter1", {{"Powered", false}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.states.last() == BleCentralState::PoweredOff; }, 5000));
+}
+
+TEST_F(BluezMock, ConnectsDiscoversNotifiesWritesAndHearsTheDisconnection) {
+    bluez("AddAdapter", {"hci0", "desk"});
+    bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
+    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
+    const QString service = kDevicePath + "/service0010";
+    const QString command = service + "/char0011";
+    addObject(service, "org.bluez.GattService1",
+              {{"UUID", kMouseService.toLower()},
+               {"Device", QVariant::fromValue(QDBusObjectPath(kDevicePath))},
+               {"Primary", true}},
+              {});
+    addObject(command, "org.bluez.GattCharacteristic1",
+              {{"UUID", "0783b03d-8535-b5a0-7140-a304d2495cb8"},
+               {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+               {"Flags", QStringList{"write-without-response", "write", "notify"}},
+               {"Value", QByteArray()}},
+              {{"StartNotify", "", "", ""},
+               {"StopNotify", "", "", ""},
+               {"ReadValue", "a{sv}", "ay", "ret = dbus.ByteArray(b'\\x0a\\x01')"},
+               {"WriteValue", "aya{sv}", "", ""}});
+
+    Recorder recorder;
+    BluezCentral central(bus.connection());
+    central.start(&recorder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
+    EXPECT_EQ(recorder.states.last(), BleCentralState::PoweredOn);
+
+    central.connectPeripheral(kDevicePath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.connected == QStringList{kDevicePath}; }, 5000));
+
+    // Services are reported once BlueZ has resolved them.
+    central.discoverServices(kDevicePath);
+    QTest::qWait(100);
+    EXPECT_TRUE(recorder.services.isEmpty());
+    update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.services.size() == 1; }, 5000));
+    EXPECT_EQ(recorder.services.first().uuid, kMouseService);
+
+    central.discoverCharacteristics(kDevicePath, recorder.services.first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.characteristics.size() == 1; }, 5000));
+    const BleCharacteristic characteristic = recorder.characteristics.first();
+    EXPECT_EQ(characteristic.uuid, "0783B03D-8535-B5A0-7140-A304D2495CB8");
+    EXPECT_EQ(characteristic.properties, 0x1Cu);
+
+    central.setNotifyValue(kDevicePath, characteristic, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.notifyErrors == QStringList{QString()}; }, 5000));
+    central.readValue(kDevicePath, characteristic);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.values.isEmpty(); }, 5000));
+    EXPECT_EQ(recorder.values.first(), QByteArray::fromHex("0a01"));
+    update(command, "org.bluez.GattCharacteristic1", {{"Value", QByteArray::fromHex("0a0203")}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return recorder.values.contains(QByteArray::fromHex("0a0203")); }, 5000));
+
+    central.writeValue(kDevicePath, characteristic, QByteArray::fromHex("0a04a00000"), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.writes == 1; }, 5000));
+    EXPECT_EQ(recorder.writeErrors, QStringList{QString()});
+    QDBusInterface commandMock = mockOf(command);
+    const QDBusMessage calls = commandMock.call("GetMethodCalls", "WriteValue");
+    ASSERT_EQ(calls.type(), QDBusMessage::ReplyMessage);
+    const QDBusArgument list = calls.arguments().first().value<QDBusArgument>();
+    int written = 0;
+    list.beginArray();
+    while (!list.atEnd()) {
+        list.beginStructure();
+        quint64 time = 0;
+        QVariantList args;
+        list >> time >> args;
+        list.endStructure();
+        ++written;
+    }
+    list.endArray();
+    EXPECT_EQ(written, 1);
+
+    // Another device going does not concern this peripheral; its own disconnection does.
+    bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
+    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
+    bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:77"});
+    bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:66"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.disconnected.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(recorder.disconnected, QStringList{kDevicePath});
+}
+
+}  // namespace
