@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
+#include "platform/linux/QtMicrophone.h"
 #include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ void installPlatform() {
     Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
+    Seam<Microphone>::install(std::make_unique<QtMicrophone>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());

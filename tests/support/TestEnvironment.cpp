@@ -2,6 +2,7 @@
 
 #include "fakes/FakeNetworkReachability.h"
 #include "fakes/FakeOpenPanel.h"
+#include "fakes/FakeMicrophone.h"
 #include "fakes/FakeSystemLocale.h"
 #include "fakes/RecordingUrlOpener.h"
 #include "platform/AppPaths.h"
@@ -55,6 +56,7 @@ void TestEnvironment::installDefaultSeams() {
     Seam<UrlOpener>::install(std::make_unique<RecordingUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<FakeOpenPanel>());
     Seam<NetworkReachability>::install(std::make_unique<FakeNetworkReachability>());
+    Seam<Microphone>::install(std::make_unique<FakeMicrophone>());
 }
 
 void TestEnvironment::restartProgram() {
