@@ -6,9 +6,9 @@
 #include "platform/Seam.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
-#include "platform/linux/QtMicrophone.h"
 #include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>

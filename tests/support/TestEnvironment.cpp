@@ -1,8 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include "fakes/FakeMicrophone.h"
 #include "fakes/FakeNetworkReachability.h"
 #include "fakes/FakeOpenPanel.h"
-#include "fakes/FakeMicrophone.h"
 #include "fakes/FakeSystemLocale.h"
 #include "fakes/RecordingUrlOpener.h"
 #include "platform/AppPaths.h"
