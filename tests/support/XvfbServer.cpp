@@ -1,6 +1,8 @@
 #include "support/XvfbServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -21,6 +23,15 @@ XvfbServer::XvfbServer(int width, int height) {
     pid_ = ::fork();
     if (pid_ == 0) {
         ::close(fds[0]);
+        // The server must not outlive a test that crashes, nor keep the test's output pipes open (ctest
+        // would wait for them).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  "-noreset", "+extension", "XTEST", "+extension", "XInputExtension",
                  static_cast<char*>(nullptr));
