@@ -5,10 +5,13 @@
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 #include "platform/linux/DesktopUrlOpener.h"
+#include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
+#include "platform/linux/XTestKeySynthesizer.h"
 #include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>
@@ -50,6 +53,9 @@ void installPlatform() {
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
+    Seam<Clipboard>::install(std::make_unique<QtClipboard>());
+    Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
+    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());

@@ -1,9 +1,12 @@
 #include "support/TestEnvironment.h"
 
+#include "fakes/FakeClipboard.h"
 #include "fakes/FakeMicrophone.h"
 #include "fakes/FakeNetworkReachability.h"
 #include "fakes/FakeOpenPanel.h"
+#include "fakes/FakePermissionProbe.h"
 #include "fakes/FakeSystemLocale.h"
+#include "fakes/RecordingKeySynthesizer.h"
 #include "fakes/RecordingUrlOpener.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
@@ -57,6 +60,11 @@ void TestEnvironment::installDefaultSeams() {
     Seam<OpenPanel>::install(std::make_unique<FakeOpenPanel>());
     Seam<NetworkReachability>::install(std::make_unique<FakeNetworkReachability>());
     Seam<Microphone>::install(std::make_unique<FakeMicrophone>());
+    // Output into other windows: nothing is really typed or copied unless a test installs the real
+    // one.
+    Seam<Clipboard>::install(std::make_unique<FakeClipboard>());
+    Seam<KeySynthesizer>::install(std::make_unique<RecordingKeySynthesizer>());
+    Seam<PermissionProbe>::install(std::make_unique<FakePermissionProbe>());
 }
 
 void TestEnvironment::restartProgram() {

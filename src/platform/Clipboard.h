@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace sorvel {
+
+// The system clipboard that a paste reads from (the general pasteboard).
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+
+    // Empties the clipboard.
+    virtual void clear() = 0;
+    // Makes `text` the clipboard's one content; false when the clipboard refused it.
+    virtual bool setText(const QString& text) = 0;
+    virtual QString text() const = 0;
+};
+
+}  // namespace sorvel

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace sorvel {
+
+// The interface text of a Chinese source text in the chosen interface language.
+inline QString voiceText(const char* source) {
+    return QString::fromUtf8(source);
+}
+
+}  // namespace sorvel

@@ -1,0 +1,186 @@
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakePermissionProbe.h"
+#include "fakes/RecordingKeySynthesizer.h"
+#include "platform/Seam.h"
+#include "voice/KXAccessibilityAuthorizeManager.h"
+#include "voice/KXKeyboardEventManager.h"
+#include "voice/KXVoiceAuthorizeManager.h"
+#include "voice/VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace sorvel;
+using namespace sorvel::test;
+
+namespace {
+RecordingKeySynthesizer& keys() {
+    return static_cast<RecordingKeySynthesizer&>(Seam<KeySynthesizer>::get());
+}
+FakePermissionProbe& probe() {
+    return static_cast<FakePermissionProbe&>(Seam<PermissionProbe>::get());
+}
+FakeClipboard& clipboard() {
+    return static_cast<FakeClipboard&>(Seam<Clipboard>::get());
+}
+}  // namespace
+
+TEST(KXKeyboardEventManager, MacKeysBecomeLinuxStrokesAndKeyUpsSendNothing) {
+    struct Case {
+        quint16 key;
+        quint64 flags;
+        bool down;
+        QStringList strokes;
+    } cases[] = {
+        {KXKeyboardEventManager::kKeyV, KXKeyboardEventManager::kFlagCommand, true, {"Ctrl+V"}},
+        {KXKeyboardEventManager::kKeyV, KXKeyboardEventManager::kFlagCommand, false, {}},
+        {KXKeyboardEventManager::kKeyReturn, 0, true, {"Return"}},
+        {KXKeyboardEventManager::kKeyDelete, 0, true, {"BackSpace"}},
+        {KXKeyboardEventManager::kKeyReturn, 0, false, {}},
+        {KXKeyboardEventManager::kKeyCommand, 0, true, {}},  // no stroke for a lone modifier
+    };
+    auto* manager = KXKeyboardEventManager::sharedKXKeyboardEventManager();
+    for (const Case& c : cases) {
+        keys().strokes.clear();
+        if (c.flags) {
+            manager->postKeyboardEvent(c.key, c.flags, c.down);
+        } else {
+            manager->postKeyboardEvent(c.key, c.down);
+        }
+        EXPECT_EQ(keys().strokes, c.strokes) << "key " << c.key << " down " << c.down;
+    }
+    manager->simulateCommandTab();
+    EXPECT_EQ(keys().strokes, QStringList{"Alt+Tab"});
+}
+
+TEST(KXKeyboardEventManager, UntrustedEventsAreDroppedWithOneAlertAtATime) {
+    keys().available = false;
+    auto* manager = KXKeyboardEventManager::sharedKXKeyboardEventManager();
+    manager->postKeyboardEvent(KXKeyboardEventManager::kKeyV, KXKeyboardEventManager::kFlagCommand, true);
+    manager->postKeyboardEvent(KXKeyboardEventManager::kKeyReturn, true);
+    EXPECT_TRUE(keys().strokes.isEmpty());
+
+    const QList<QMessageBox*> alerts = openAlerts(2000);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->text(), "抱歉，我们检测到您未授权辅助功能权限");
+    EXPECT_EQ(alerts[0]->informativeText(),
+              "请您在系统偏好设置-安全性与隐私-辅助功能权限中找到Sorvel并勾选进行授权");
+    EXPECT_EQ(buttonTitles(alerts[0]), (QStringList{"不使用", "重新授权"}));
+    EXPECT_TRUE(KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager()->isShow());
+
+    // Once the alert is closed, the next refused event explains itself again; once trusted, keys go through.
+    alerts[0]->buttons().first()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager()->isShow());
+    manager->postKeyboardEvent(KXKeyboardEventManager::kKeyReturn, true);
+    EXPECT_EQ(openAlerts(2000).size(), 1);
+
+    keys().available = true;
+    manager->postKeyboardEvent(KXKeyboardEventManager::kKeyReturn, true);
+    EXPECT_EQ(keys().strokes, QStringList{"Return"});
+}
+
+TEST(KXKeyboardEventManager, CopyButtonCopiesOnlyAndNeverTypes) {
+    clipboard().content = "old";
+    KXKeyboardEventManager::copyAndPasteResult("译文 text");
+    EXPECT_EQ(clipboard().content, "译文 text");
+    KXKeyboardEventManager::copyAndPasteResult("");
+    EXPECT_EQ(clipboard().content, "");
+    EXPECT_TRUE(keys().strokes.isEmpty());
+
+    clipboard().refuseWrites = true;
+    KXKeyboardEventManager::copyAndPasteResult("lost");
+    EXPECT_EQ(clipboard().writeCount, 2);
+    EXPECT_TRUE(keys().strokes.isEmpty());
+}
+
+TEST(KXVoiceAuthorizeManager, StatusesDecideTheStartAndTheAlert) {
+    struct Case {
+        int mic;
+        int speech;
+        bool runs;
+        QString alertTitle;  // empty: no alert
+        QStringList buttons;
+        QString message;
+    } cases[] = {
+        {PermissionProbe::kMicAuthorized, PermissionProbe::kSpeechAuthorized, true, {}, {}, {}},
+        {PermissionProbe::kMicRestricted,
+         PermissionProbe::kSpeechAuthorized,
+         false,
+         "未接入麦克风",
+         {"知道了"},
+         "请插入麦克风设备后再试"},
+        {PermissionProbe::kMicDenied,
+         PermissionProbe::kSpeechAuthorized,
+         false,
+         "抱歉，我们检测到您未授权麦克风使用权限，语言识别功能将不能使用！",
+         {"不使用", "重新授权"},
+         "请您在系统偏好设置-安全性与隐私-麦克风权限中找到Sorvel并勾选进行授权"},
+        {PermissionProbe::kMicAuthorized,
+         PermissionProbe::kSpeechDenied,
+         false,
+         "抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！",
+         {"不使用", "重新授权"},
+         "请您在系统偏好设置-安全性与隐私-语音识别权限中找到Sorvel并勾选进行授权"},
+        {PermissionProbe::kMicAuthorized,
+         PermissionProbe::kSpeechRestricted,
+         false,
+         "抱歉，我们检测到您设备不支持语音识别功能！",
+         {"知道了"},
+         ""},
+    };
+    auto* gate = KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager();
+    for (const Case& c : cases) {
+        probe().mic = c.mic;
+        probe().speech = c.speech;
+        int runs = 0;
+        gate->authorize([&] { ++runs; });
+        EXPECT_EQ(runs, c.runs ? 1 : 0) << c.mic << "/" << c.speech;
+        const QList<QMessageBox*> alerts = openAlerts(c.alertTitle.isEmpty() ? 0 : 2000);
+        if (c.alertTitle.isEmpty()) {
+            EXPECT_TRUE(alerts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1) << qPrintable(c.alertTitle);
+        EXPECT_EQ(alerts[0]->text(), c.alertTitle);
+        EXPECT_EQ(alerts[0]->informativeText(), c.message);
+        EXPECT_EQ(buttonTitles(alerts[0]), c.buttons);
+        alerts[0]->buttons().first()->click();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(KXVoiceAuthorizeManager, UndeterminedAsksOnceAndAnAnswerFromAnotherThreadCountsForTheNextPress) {
+    probe().mic = PermissionProbe::kMicNotDetermined;
+    probe().speech = PermissionProbe::kSpeechNotDetermined;
+    auto* gate = KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager();
+    int runs = 0;
+    gate->authorize([&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(probe().micRequests, 1);
+    EXPECT_EQ(probe().speechRequests, 1);
+
+    std::thread answering([] {
+        probe().answerMicrophone(true);
+        probe().answerSpeech(PermissionProbe::kSpeechAuthorized);
+    });
+    answering.join();
+    // The answers are applied on the main thread, not on the answering one.
+    EXPECT_FALSE(gate->microPermission());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate->microPermission() && gate->spPermission(); }, 2000));
+
+    gate->authorize([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(openAlerts().isEmpty());
+}
+
+TEST(KXVoiceAuthorizeManager, RefusedSpeechAnswerShowsItsAlert) {
+    probe().speech = PermissionProbe::kSpeechNotDetermined;
+    KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->authorize({});
+    probe().answerSpeech(PermissionProbe::kSpeechDenied);
+    const QList<QMessageBox*> alerts = openAlerts(2000);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->text(), "抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！");
+    EXPECT_FALSE(KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->spPermission());
+}
