@@ -1,0 +1,74 @@
+#include "foundation/KXHttpRequestManager.h"
+#include "platform/ServiceSettings.h"
+#include "servers/LoopbackHttpServer.h"
+#include "voice/KXAddCommandScene.h"
+#include "voice/KXCommonCmdListScene.h"
+#include "voice/KXCustomInstructionScene.h"
+#include "voice/KXDeleteCommandScene.h"
+#include "voice/KXSemanticAnalysisScene.h"
+#include "voice/KXVoiceCommandListItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using sorvel::test::LoopbackHttpServer;
+using sorvel::test::ScriptedHttpReply;
+
+namespace {
+void setSetting(const char* key, const QString& value) {
+    qputenv(sorvel::ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
+}
+}  // namespace
+
+TEST(ServerCommandScenes, EachSceneSendsItsMethodAndPathAndDecodesItsType) {
+    LoopbackHttpServer server;
+    setSetting("backend/base_url", server.baseUrl());
+    setSetting("semantic_analysis/base_url", server.baseUrl() + "/sa");
+    const QByteArray reply = R"({"rc":0,"data":{"id":1},"semantic":[{"pars":[{"value":"weather"}]}]})";
+    struct Case {
+        std::shared_ptr<sorvel::KXNetSceneInterface> scene;
+        QByteArray method;
+        QString path;
+        QVariant payload;
+    };
+    const QVariant whole = QJsonDocument::fromJson(reply).object().toVariantMap();
+    const std::vector<Case> cases{
+        {std::make_shared<sorvel::KXCommonCmdListScene>(), "POST", "/api/getCommonCmdList", whole},
+        {std::make_shared<sorvel::KXCustomInstructionScene>(), "GET", "/api/getSiDeviceCmdList", whole},
+        {std::make_shared<sorvel::KXAddCommandScene>(), "GET", "/api/editiorAddSiDeviceCmd",
+         QVariantMap{{"id", 1}}},
+        {std::make_shared<sorvel::KXDeleteCommandScene>(), "GET", "/api/deleteSiDeviceCmd",
+         QVariantMap{{"id", 1}}},
+        {std::make_shared<sorvel::KXSemanticAnalysisScene>(), "GET", "/sa/dbzy/saapi.json", "weather"},
+    };
+    for (const Case& c : cases) {
+        server.enqueue(ScriptedHttpReply::json(reply));
+        int reports = 0;
+        QVariant payload;
+        sorvel::KXHttpRequestManager::sharedKXHttpRequestManager()->httpRequestWithScene(
+            c.scene, [&](bool ok, const QVariant& value) {
+                ++reports;
+                EXPECT_TRUE(ok) << c.path.toStdString();
+                payload = value;
+            });
+        ASSERT_TRUE(sorvel::test::waitUntil([&] { return reports > 0; }));
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(server.requests().last().method, c.method);
+        EXPECT_EQ(server.requests().last().path(), c.path);
+        EXPECT_EQ(payload, c.payload) << c.path.toStdString();
+    }
+}
+
+TEST(ServerCommandScenes, CommandListRepliesBecomeRecords) {
+    const auto list = sorvel::KXVoiceCommandListItem::fromJson(
+        QJsonDocument::fromJson(
+            R"({"data":[{"cmdType":"file","customCmd":"打开备忘录","cmdExecute":"x"},5,{}]})")
+            .object());
+    ASSERT_EQ(list.data.size(), 2);
+    EXPECT_EQ(list.data[0].customCmd, "打开备忘录");
+    EXPECT_EQ(list.data[0].cmdExecute, "x");
+    EXPECT_FALSE(list.data[0].cmdWord.has_value());
+    EXPECT_FALSE(list.data[1].cmdType.has_value());
+}
