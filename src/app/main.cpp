@@ -12,6 +12,7 @@
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
 #include "platform/linux/XTestKeySynthesizer.h"
+#include "voice/PressEventDispatcher.h"
 #include "voice/SharedAsrServiceFactory.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ void installPlatform() {
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
+    Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());

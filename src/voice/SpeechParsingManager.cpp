@@ -134,7 +134,11 @@ void SpeechParsingManager::beginTranslators() {
     translators();
 }
 
-void SpeechParsingManager::translators() {
+void SpeechParsingManager::beginTranslators(std::function<void(const QString& translation)> onTranslated) {
+    translators(std::move(onTranslated));
+}
+
+void SpeechParsingManager::translators(std::function<void(const QString& translation)> onTranslated) {
     const QString source = model_.text();
     KXLog("翻译文字内容：%1", source);
     if (source.isEmpty()) {
@@ -142,16 +146,21 @@ void SpeechParsingManager::translators() {
     }
     const quint64 request = ++translationRequest_;
     QPointer<SpeechParsingManager> self(this);
-    translate_(source, QStringLiteral("auto"), toLanguage_, [self, request](const QString& translation) {
-        // Only the newest request may show its reply: an older one arriving late would hide the newer text.
-        if (!self || request != self->translationRequest_) {
-            return;
-        }
-        self->translation_ = translation;
-        if (self->window_) {
-            self->window_->setTranslationText(translation);
-        }
-    });
+    translate_(source, QStringLiteral("auto"), toLanguage_,
+               [self, request, onTranslated](const QString& translation) {
+                   // Only the newest request may show its reply: an older one arriving late would hide the
+                   // newer text.
+                   if (!self || request != self->translationRequest_) {
+                       return;
+                   }
+                   self->translation_ = translation;
+                   if (self->window_) {
+                       self->window_->setTranslationText(translation);
+                   }
+                   if (onTranslated) {
+                       onTranslated(translation);
+                   }
+               });
 }
 
 void SpeechParsingManager::showSourceText() {

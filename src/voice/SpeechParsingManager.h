@@ -48,6 +48,9 @@ class SpeechParsingManager : public QObject {
 
     // Translates the source text into the target language and shows the translation when it arrives.
     void beginTranslators();
+    // The same, and calls `onTranslated` with this request's translation once it is shown; never when the
+    // request fails, is not made (empty text) or is overtaken by a newer one.
+    void beginTranslators(std::function<void(const QString& translation)> onTranslated);
 
     // The screen-capture tool's settled text: everything after the settled characters becomes `text`;
     // `confirm` settles the whole source text and translates it.
@@ -91,7 +94,7 @@ class SpeechParsingManager : public QObject {
     void setDefault();
     void setLanguage();
     void setIsTrannslate(bool isTrannslate);
-    void translators();
+    void translators(std::function<void(const QString& translation)> onTranslated = {});
     void copyAndPasteResult(const QString& text);
     void showSourceText();
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "device/KeyDispatcher.h"
+
+namespace sorvel {
+
+// The device links' key dispatcher: hands each code with its link to the shared PressEventManager.
+class PressEventDispatcher : public KeyDispatcher {
+  public:
+    void pressEventHandle(PressType code, bool fromBluetooth) override;
+};
+
+}  // namespace sorvel

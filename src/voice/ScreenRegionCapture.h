@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sorvel {
+
+// Opens the screen-region capture tool (ScreenRegionSelector's show). The translation subsystem installs it;
+// while none is installed the M key's capture function only logs.
+class ScreenRegionCapture {
+  public:
+    virtual ~ScreenRegionCapture() = default;
+    virtual void show() = 0;
+};
+
+}  // namespace sorvel

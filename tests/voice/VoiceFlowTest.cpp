@@ -1,0 +1,447 @@
+#include "voice/AudioMonitorServiceManger.h"
+#include "voice/KXSpeechViewShow.h"
+#include "voice/PressEventManager.h"
+#include "voice/ScreenRegionCapture.h"
+#include "voice/VoiceFlowFixture.h"
+
+#include <QCoreApplication>
+
+using namespace sorvel;
+using namespace sorvel::test;
+using Step = ScriptedAsrService::Step;
+
+namespace {
+struct RecordingScreenCapture : ScreenRegionCapture {
+    void show() override { ++shown; }
+    int shown = 0;
+};
+
+SpeechParsingManager* textWindow() {
+    return SpeechParsingManager::sharedSpeechParsingManager();
+}
+}  // namespace
+
+// One recognition per row: "hello " as a partial, "world" as the last words of the final report.
+TEST_F(VoiceFlowFixture, ReleaseCodeDialogModeModelAndMKeyFunctionDecideWhatHappens) {
+    struct Case {
+        const char* name;
+        PressType down, up;
+        bool bluetooth;
+        qint64 model;
+        bool dialogMode;
+        bool keyShortClick;
+        qint64 mKeyShort, mKeyLong;
+        // expected
+        QString pasted;  // what ends on the clipboard ("" nothing)
+        QStringList strokes;
+        int usbPastes;
+        bool notified;
+        QStringList commands;
+        bool windowOpenAfterRelease;
+        int windowType;
+    };
+    const QString text = "hello world";
+    const QString tr = "bonjour monde";
+    const Case cases[] = {
+        {"dictation over Bluetooth",
+         21,
+         22,
+         true,
+         0,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {},
+         false,
+         0},
+        {"record key over the receiver, model unknown",
+         31,
+         32,
+         false,
+         0,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         1,
+         true,
+         {},
+         false,
+         0},
+        {"record key over the receiver, model 265",
+         31,
+         32,
+         false,
+         265,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {},
+         1,
+         true,
+         {},
+         false,
+         0},
+        {"command key, model unknown",
+         23,
+         24,
+         true,
+         0,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {text},
+         false,
+         0},
+        {"command key, model 7",
+         23,
+         24,
+         true,
+         7,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {},
+         false,
+         0},
+        {"translation key", 25, 26, true, 0, false, false, 0, 0, tr, {"Ctrl+V"}, 0, false, {}, false, 0},
+        {"translation key in dialog mode",
+         25,
+         26,
+         true,
+         0,
+         true,
+         false,
+         0,
+         0,
+         tr,
+         {"Ctrl+V"},
+         0,
+         false,
+         {},
+         true,
+         1},
+        {"dictation key in dialog mode",
+         21,
+         22,
+         true,
+         0,
+         true,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {},
+         false,
+         0},
+        {"model 281 translation key dictates",
+         25,
+         26,
+         true,
+         281,
+         false,
+         false,
+         0,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {},
+         false,
+         0},
+        {"model 281 command key is the M key (paste)",
+         23,
+         24,
+         true,
+         281,
+         false,
+         false,
+         7,
+         0,
+         text,
+         {"Ctrl+V"},
+         0,
+         true,
+         {},
+         false,
+         0},
+        {"M key short clicks, hold runs a command",
+         27,
+         28,
+         true,
+         7,
+         false,
+         true,
+         9,
+         16,
+         "",
+         {},
+         0,
+         false,
+         {text},
+         false,
+         0},
+        {"M key translation", 27, 28, true, 7, false, false, 8, 0, tr, {"Ctrl+V"}, 0, false, {}, false, 0},
+        {"M key paste", 27, 28, true, 7, false, false, 7, 0, text, {"Ctrl+V"}, 0, true, {}, false, 0},
+    };
+    scriptAll({Step::partial("hello ", AsrResultTypeAppend)},
+              {Step::finalReport("world", AsrResultTypeAppend, 300)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setModel(c.model);
+        LanguageManger::sharedLanguageManger()->setDialogMode(c.dialogMode);
+        device->keyShortClick = c.keyShortClick;
+        device->shortFunction = c.mKeyShort;
+        device->longFunction = c.mKeyLong;
+        clipboard->content.clear();
+        keys->strokes.clear();
+        device->usbPastes = 0;
+        device->commands.clear();
+        evaluated.clear();
+        textWindow()->hiden();
+        const int beginsBefore = begins();
+
+        key(c.down, c.bluetooth);
+        EXPECT_EQ(begins(), beginsBefore + 1);
+        EXPECT_TRUE(textWindow()->isShow());
+        EXPECT_EQ(textWindow()->isTrannslate(), c.windowType == 1);
+        key(c.up, c.bluetooth);
+        EXPECT_EQ(textWindow()->isShow(), c.windowOpenAfterRelease);
+        clock->advance(300);  // the final report
+        EXPECT_EQ(textWindow()->getOrResultStr(), text);
+        if (!translations.empty()) {
+            EXPECT_EQ(translations.front().text, text);
+            answerTranslation(tr);
+            EXPECT_TRUE(clipboard->content.isEmpty()) << "a translation waits 0.8 s";
+        }
+        clock->advance(800);
+        EXPECT_EQ(clipboard->content, c.pasted);
+        EXPECT_EQ(keys->strokes, c.strokes);
+        EXPECT_EQ(device->usbPastes, c.usbPastes);
+        EXPECT_EQ(evaluated, c.notified ? QStringList{text} : QStringList{});
+        EXPECT_EQ(device->commands, c.commands);
+        EXPECT_TRUE(translations.empty());
+        clock->advance(2000);  // past the 1 s guard
+    }
+}
+
+TEST_F(VoiceFlowFixture, PressesAtZeroPointEightAndOnePointSixSecondsAreRefusedButReleasesStillStop) {
+    scriptAll({}, {});
+    auto* prompt = KXSpeechViewShow::sharedKXSpeechViewShow();
+    auto* dispatcherState = PressEventManager::sharedPressEventManager();
+    key(21);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_TRUE(dispatcherState->hadStart());
+    key(22);
+    EXPECT_EQ(ends(), 1);
+
+    clock->advance(800);
+    key(21);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt->promptText(), "点击太快了");
+    EXPECT_EQ(begins(), 1);
+    key(22);  // the refused press's release still reaches the pipeline's stop steps
+    EXPECT_EQ(ends(), 2);
+
+    clock->advance(800);
+    key(21);  // 0.8 s after the refused press, which counted as the latest attempt
+    EXPECT_EQ(begins(), 1);
+    key(22);
+
+    clock->advance(1000);
+    key(21);
+    EXPECT_EQ(begins(), 2);
+    // A second voice key while this one runs starts nothing; its release stops with its own code.
+    key(25);
+    EXPECT_EQ(begins(), 2);
+    key(26);
+    EXPECT_EQ(AudioMonitorServiceManger::sharedAudioMonitorServiceManger()->pressType(), 26);
+    EXPECT_EQ(ends(), 4);
+}
+
+TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNothing) {
+    struct Case {
+        std::vector<Step> onEnd;
+        QString expected;
+    } cases[] = {
+        {{Step::finalReport("world", AsrResultTypeAppend)}, "hello world"},
+        {{Step::finalReport("hello there", AsrResultTypeReplace)}, "hello there"},
+        {{Step::finalReport("ignored", AsrResultTypeNone)}, "hello "},
+        {{Step::finalReport("", AsrResultTypeReplace)}, "hello "},
+    };
+    for (const Case& c : cases) {
+        scriptAll({Step::partial("hello ", AsrResultTypeReplace)}, c.onEnd);
+        key(21);
+        key(22);
+        EXPECT_EQ(clipboard->content, c.expected);
+        clock->advance(2000);
+    }
+
+    // Nothing recognised: no paste, no notification.
+    scriptAll({}, {Step::finalReport("", AsrResultTypeAppend)});
+    clipboard->content = "kept";
+    keys->strokes.clear();
+    evaluated.clear();
+    key(21);
+    key(22);
+    EXPECT_EQ(clipboard->content, "kept");
+    EXPECT_TRUE(keys->strokes.isEmpty());
+    EXPECT_TRUE(evaluated.isEmpty());
+    EXPECT_GE(device->pcmCallBackClears, 1);
+}
+
+TEST_F(VoiceFlowFixture, ALateTranslationPastesItsOwnResultAndAFailedOnePastesNothing) {
+    scriptAll({Step::partial("one", AsrResultTypeAppend)}, {Step::finalReport("", AsrResultTypeAppend)});
+    key(25);
+    key(26);
+    ASSERT_EQ(translations.size(), 1u);
+    clock->advance(2000);  // the reply is late: nothing is pasted while waiting
+    EXPECT_TRUE(clipboard->content.isEmpty());
+    answerTranslation("un");
+    clock->runDue();
+    EXPECT_EQ(clipboard->content, "un");
+    EXPECT_EQ(keys->strokes, QStringList{"Ctrl+V"});
+
+    // A failed translation pastes nothing, not the previous result.
+    clipboard->content.clear();
+    keys->strokes.clear();
+    key(25);
+    key(26);
+    answerTranslation("", true);
+    clock->advance(2000);
+    EXPECT_TRUE(clipboard->content.isEmpty());
+    EXPECT_TRUE(keys->strokes.isEmpty());
+
+    // A reply of an earlier recognition that arrives during a later one pastes nothing.
+    key(25);
+    key(26);
+    clock->advance(1500);
+    key(25);
+    answerTranslation("stale");
+    clock->advance(2000);
+    EXPECT_TRUE(clipboard->content.isEmpty());
+}
+
+TEST_F(VoiceFlowFixture, AReceiverPressWithoutMicrophoneStartsNothingButItsReleaseStops) {
+    scriptAll({}, {});
+    probe->mic = PermissionProbe::kMicDenied;
+    key(21, false);
+    EXPECT_EQ(begins(), 0);
+    EXPECT_FALSE(textWindow()->isShow());
+    key(22, false);
+    // No recogniser was ever chosen: nothing to stop yet, and nothing breaks.
+    EXPECT_EQ(ends(), 0);
+
+    probe->mic = PermissionProbe::kMicAuthorized;
+    clock->advance(2000);
+    key(21, false);
+    EXPECT_EQ(begins(), 1);
+    probe->mic = PermissionProbe::kMicDenied;
+    clock->advance(2000);
+    key(22, false);
+    key(21, false);
+    key(22, false);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(ends(), 2);  // the refused press's release reaches the recogniser's stop as well
+    // Over Bluetooth the gate is not asked.
+    clock->advance(2000);
+    key(21, true);
+    EXPECT_EQ(begins(), 2);
+}
+
+TEST_F(VoiceFlowFixture, KeysWithoutVoiceOpenTheAppTheDialogWindowAndTheMKeyFunctions) {
+    auto& capture = Seam<ScreenRegionCapture>::install(std::make_unique<RecordingScreenCapture>());
+    key(41);
+    key(52);
+    EXPECT_EQ(openAppPosts, 2);
+
+    key(53);
+    EXPECT_FALSE(textWindow()->isShow());
+    LanguageManger::sharedLanguageManger()->setDialogMode(true);
+    key(53);
+    EXPECT_TRUE(textWindow()->isShow());
+    EXPECT_TRUE(textWindow()->isTrannslate());
+    textWindow()->hiden();
+    setModel(295);
+    key(53);
+    EXPECT_FALSE(textWindow()->isShow());
+    EXPECT_EQ(openAppPosts, 3);
+
+    struct Case {
+        qint64 function;
+        bool shortClick;
+        PressType code;
+        QStringList strokes;
+        QList<QUrl> opened;
+        int captures;
+    } cases[] = {
+        {11, false, 28, {"Return"}, {}, 0},
+        {12, false, 43, {"BackSpace"}, {}, 0},
+        {18, true, 43, {"Alt+Tab"}, {}, 0},
+        {17, false, 28, {}, {QUrl("https://www.baidu.com/")}, 0},
+        {19, false, 43, {}, {QUrl("http://example.com")}, 0},
+        {9, false, 27, {}, {}, 1},
+        {9, true, 43, {}, {}, 1},
+        {9, false, 28, {}, {}, 0},
+        {7, false, 43, {}, {}, 0},
+    };
+    setModel(7);
+    device->openUrl = "example.com";
+    for (const Case& c : cases) {
+        device->shortFunction = c.function;
+        device->keyShortClick = c.shortClick;
+        keys->strokes.clear();
+        opener->opened.clear();
+        capture.shown = 0;
+        key(c.code);
+        EXPECT_EQ(keys->strokes, c.strokes) << c.function << " " << c.code;
+        EXPECT_EQ(opener->opened, c.opened) << c.function;
+        EXPECT_EQ(capture.shown, c.captures) << c.function;
+    }
+    EXPECT_EQ(begins(), 0);
+
+    // Stored addresses open only as web addresses; an empty one opens nothing.
+    device->shortFunction = 19;
+    opener->opened.clear();
+    for (const char* address : {"", "file:///etc/passwd", "javascript:alert(1)"}) {
+        device->openUrl = address;
+        key(43);
+    }
+    EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+TEST_F(VoiceFlowFixture, RecogniserFollowsTheSpeechLanguageAndAFailureShowsItsMessage) {
+    scriptAll({}, {});
+    factory->aiui.setScriptOnEnd({Step::error("service not configured")});
+    key(21);
+    ASSERT_FALSE(factory->requested.isEmpty());
+    EXPECT_EQ(factory->requested.last(), LanguageManger::sharedLanguageManger()->getASRLanguageType());
+    AudioAsrSuperService* chosen = AudioMonitorServiceManger::sharedAudioMonitorServiceManger()->asrService();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(static_cast<ScriptedAsrService*>(chosen)->byBluetoothAtBegin());
+    key(22);
+    EXPECT_TRUE(clipboard->content.isEmpty());
+}
