@@ -2,13 +2,13 @@
 
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
+#include "foundation/StringCoding.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/Seam.h"
 #include "platform/ServiceSettings.h"
 #include "voice/AiuiResultDecoder.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -20,10 +20,6 @@ namespace {
 constexpr qint64 kFirstTickMs = 100;
 constexpr qint64 kTickMs = 1000;
 constexpr qint64 kChunkLogIntervalMs = 1000;
-
-QString sha256Hex(const QString& text) {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 }  // namespace
 
 KXAIUIWebApiAsrService* KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService() {
@@ -62,7 +58,7 @@ QString KXAIUIWebApiAsrService::buildParam(const QString& scene, const QString& 
 QUrl KXAIUIWebApiAsrService::buildConnectionUrl(const QString& baseUrl, const QString& appId,
                                                 const QString& apiKey, const QString& curtime,
                                                 const QString& param) {
-    const QString checksum = sha256Hex(apiKey + curtime + param);
+    const QString checksum = sha256Value(apiKey + curtime + param);
     auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
     QString base = baseUrl.trimmed();
     while (base.endsWith('/')) {
@@ -109,7 +105,7 @@ void KXAIUIWebApiAsrService::beginAsrRecognition() {
 
 void KXAIUIWebApiAsrService::requestWebSocket() {
     const ServiceSettings& settings = ServiceSettings::shared();
-    const QString curtime = QString::number(Seam<Scheduler>::get().now().toSecsSinceEpoch());
+    const QString curtime = kx_getCurrentTimeStamp();
     LanguageManger* languages = LanguageManger::sharedLanguageManger();
     const QString authId = getAuthId(KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->sn());
     const QString param = buildParam(languages->audioLanguage(), authId, languages->enablePtt());
