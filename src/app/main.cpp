@@ -14,6 +14,7 @@
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "voice/PressEventDispatcher.h"
 #include "voice/SharedAsrServiceFactory.h"
+#include "voice/TextWindowServices.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
     installPlatform();
     KXLog("Sorvel starts");
     sorvel::LanguageManger::sharedLanguageManger();
+    sorvel::connectTextWindowServices();
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");

@@ -1,5 +1,6 @@
 #include "voice/KXActionManager.h"
 
+#include "foundation/KXHttpRequestManager.h"
 #include "foundation/KXMouseInfoItem.h"
 #include "foundation/KXUserInfoData.h"
 #include "platform/Clipboard.h"
@@ -53,6 +54,22 @@ void KXActionManager::sendDelWithKeyBoard() {
 
 void KXActionManager::sendWindowTabWithKeyBoard() {
     KXKeyboardEventManager::sharedKXKeyboardEventManager()->simulateCommandTab();
+}
+
+void KXActionManager::requestTranslateText(const QString& text, const QString& fromLanguage,
+                                           const QString& toLanguage,
+                                           std::function<void(const QString& translation)> success) {
+    if (text.isEmpty()) {
+        KXLog("文本翻译text不能为空：%1", text);
+        return;
+    }
+    KXHttpRequestManager::sharedKXHttpRequestManager()->httpBaiduTranslateRequestWithQ(
+        text, fromLanguage, toLanguage,
+        [success](const QString& translation) {
+            if (success)
+                success(translation);
+        },
+        [](const NetError& error) { KXLog("文本翻译失败 %1", error.description()); });
 }
 
 void KXActionManager::requestMatchingCmd(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace sorvel {
 
 // Output into the focused application: pasting a text, and the M key's Return, Delete and application switch.
@@ -13,6 +15,11 @@ class KXActionManager {
     static void sendEnterWithKeyBoard();
     static void sendDelWithKeyBoard();
     static void sendWindowTabWithKeyBoard();
+    // Translates a non-empty text through the Baidu service; `success` gets the translation (or "" when the
+    // reply has none) on the main thread, and is not called when the request fails.
+    static void requestTranslateText(const QString& text, const QString& fromLanguage,
+                                     const QString& toLanguage,
+                                     std::function<void(const QString& translation)> success);
     // Runs the voice-command matcher for a non-empty text.
     static void requestMatchingCmd(const QString& text);
 };

@@ -63,10 +63,10 @@ TEST(KXKeyboardEventManager, UntrustedEventsAreDroppedWithOneAlertAtATime) {
 
     const QList<QMessageBox*> alerts = openAlerts(2000);
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0]->text(), "抱歉，我们检测到您未授权辅助功能权限");
+    EXPECT_EQ(alerts[0]->text(), ui("抱歉，我们检测到您未授权辅助功能权限"));
     EXPECT_EQ(alerts[0]->informativeText(),
-              "请您在系统偏好设置-安全性与隐私-辅助功能权限中找到Sorvel并勾选进行授权");
-    EXPECT_EQ(buttonTitles(alerts[0]), (QStringList{"不使用", "重新授权"}));
+              ui("请您在系统偏好设置-安全性与隐私-辅助功能权限中找到Sorvel并勾选进行授权"));
+    EXPECT_EQ(buttonTitles(alerts[0]), sorted({ui("不使用"), ui("重新授权")}));
     EXPECT_TRUE(KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager()->isShow());
 
     // Once the alert is closed, the next refused event explains itself again; once trusted, keys go through.
@@ -108,26 +108,26 @@ TEST(KXVoiceAuthorizeManager, StatusesDecideTheStartAndTheAlert) {
         {PermissionProbe::kMicRestricted,
          PermissionProbe::kSpeechAuthorized,
          false,
-         "未接入麦克风",
-         {"知道了"},
-         "请插入麦克风设备后再试"},
+         ui("未接入麦克风"),
+         {ui("知道了")},
+         ui("请插入麦克风设备后再试")},
         {PermissionProbe::kMicDenied,
          PermissionProbe::kSpeechAuthorized,
          false,
-         "抱歉，我们检测到您未授权麦克风使用权限，语言识别功能将不能使用！",
-         {"不使用", "重新授权"},
-         "请您在系统偏好设置-安全性与隐私-麦克风权限中找到Sorvel并勾选进行授权"},
+         ui("抱歉，我们检测到您未授权麦克风使用权限，语言识别功能将不能使用！"),
+         {ui("不使用"), ui("重新授权")},
+         ui("请您在系统偏好设置-安全性与隐私-麦克风权限中找到Sorvel并勾选进行授权")},
         {PermissionProbe::kMicAuthorized,
          PermissionProbe::kSpeechDenied,
          false,
-         "抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！",
-         {"不使用", "重新授权"},
-         "请您在系统偏好设置-安全性与隐私-语音识别权限中找到Sorvel并勾选进行授权"},
+         ui("抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！"),
+         {ui("不使用"), ui("重新授权")},
+         ui("请您在系统偏好设置-安全性与隐私-语音识别权限中找到Sorvel并勾选进行授权")},
         {PermissionProbe::kMicAuthorized,
          PermissionProbe::kSpeechRestricted,
          false,
-         "抱歉，我们检测到您设备不支持语音识别功能！",
-         {"知道了"},
+         ui("抱歉，我们检测到您设备不支持语音识别功能！"),
+         {ui("知道了")},
          ""},
     };
     auto* gate = KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager();
@@ -145,7 +145,7 @@ TEST(KXVoiceAuthorizeManager, StatusesDecideTheStartAndTheAlert) {
         ASSERT_EQ(alerts.size(), 1) << qPrintable(c.alertTitle);
         EXPECT_EQ(alerts[0]->text(), c.alertTitle);
         EXPECT_EQ(alerts[0]->informativeText(), c.message);
-        EXPECT_EQ(buttonTitles(alerts[0]), c.buttons);
+        EXPECT_EQ(buttonTitles(alerts[0]), sorted(c.buttons));
         alerts[0]->buttons().first()->click();
         QCoreApplication::processEvents();
     }
@@ -181,6 +181,6 @@ TEST(KXVoiceAuthorizeManager, RefusedSpeechAnswerShowsItsAlert) {
     probe().answerSpeech(PermissionProbe::kSpeechDenied);
     const QList<QMessageBox*> alerts = openAlerts(2000);
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0]->text(), "抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！");
+    EXPECT_EQ(alerts[0]->text(), ui("抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！"));
     EXPECT_FALSE(KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->spPermission());
 }

@@ -2,7 +2,9 @@
 #include "voice/KXSpeechViewShow.h"
 #include "voice/PressEventManager.h"
 #include "voice/ScreenRegionCapture.h"
+#include "voice/TextWindowServices.h"
 #include "voice/VoiceFlowFixture.h"
+#include "voice/VoiceTestSupport.h"
 
 #include <QCoreApplication>
 
@@ -261,7 +263,7 @@ TEST_F(VoiceFlowFixture, PressesAtZeroPointEightAndOnePointSixSecondsAreRefusedB
     clock->advance(800);
     key(21);
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompt->promptText(), "点击太快了");
+    EXPECT_EQ(prompt->promptText(), ui("点击太快了"));
     EXPECT_EQ(begins(), 1);
     key(22);  // the refused press's release still reaches the pipeline's stop steps
     EXPECT_EQ(ends(), 2);
@@ -444,4 +446,19 @@ TEST_F(VoiceFlowFixture, RecogniserFollowsTheSpeechLanguageAndAFailureShowsItsMe
     EXPECT_TRUE(static_cast<ScriptedAsrService*>(chosen)->byBluetoothAtBegin());
     key(22);
     EXPECT_TRUE(clipboard->content.isEmpty());
+}
+
+TEST_F(VoiceFlowFixture, TheWindowsCopyButtonsCopyOnlyAndNeverPaste) {
+    connectTextWindowServices();
+    scriptAll({}, {Step::finalReport("copied words", AsrResultTypeAppend)});
+    LanguageManger::sharedLanguageManger()->setDialogMode(true);
+    key(25, false);
+    key(26, false);
+    clipboard->content.clear();
+    keys->strokes.clear();
+    device->usbPastes = 0;
+    textWindow()->orCopyBtnClick();
+    EXPECT_EQ(clipboard->content, "copied words");
+    EXPECT_TRUE(keys->strokes.isEmpty());
+    EXPECT_EQ(device->usbPastes, 0);
 }

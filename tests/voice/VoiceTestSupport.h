@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/XRLLocalizedString.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +28,16 @@ inline QList<QMessageBox*> openAlerts(int waitMs = 0) {
         collect();
     }
     return found;
+}
+
+// A Chinese source text as the interface shows it in the chosen language.
+inline QString ui(const char* source) {
+    return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(source));
+}
+
+inline QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
 }
 
 inline QStringList buttonTitles(QMessageBox* box) {
