@@ -12,6 +12,7 @@
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
 #include "platform/linux/XTestKeySynthesizer.h"
+#include "voice/LinkedVoiceDeviceServices.h"
 #include "voice/PressEventDispatcher.h"
 #include "voice/SharedAsrServiceFactory.h"
 #include "voice/TextWindowServices.h"
@@ -60,6 +61,7 @@ void installPlatform() {
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());
+    Seam<VoiceDeviceServices>::install(std::make_unique<LinkedVoiceDeviceServices>());
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
