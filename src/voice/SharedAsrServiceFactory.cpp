@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "voice/KXAIUIWebApiAsrService.h"
+#include "voice/KXiFlyWebApiAsrService.h"
 
 namespace sorvel {
 
@@ -10,8 +11,9 @@ AudioAsrSuperService* SharedAsrServiceFactory::recogniserForEngine(qint64 engine
     switch (engineType) {
         case AsrEngineTypeAIUI:
             return KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService();
-        case AsrEngineTypeSystem:
         case AsrEngineTypeIFly:
+            return KXiFlyWebApiAsrService::sharedKXiFlyWebApiAsrService();
+        case AsrEngineTypeSystem:
         default:
             KXLog("no recogniser for engine type %1", engineType);
             return nullptr;

@@ -24,7 +24,15 @@ IFlyDictationPeer::IFlyDictationPeer(QString apiKey, QString apiSecret)
                      [this] { onNewConnection(); });
 }
 
-IFlyDictationPeer::~IFlyDictationPeer() = default;
+IFlyDictationPeer::~IFlyDictationPeer() {
+    // The server does not own the sockets it accepted; those still open go now, without reaching this peer.
+    for (const QPointer<QWebSocket>& socket : std::as_const(sockets_)) {
+        if (socket) {
+            QObject::disconnect(socket, nullptr, nullptr, nullptr);
+            delete socket.data();
+        }
+    }
+}
 
 quint16 IFlyDictationPeer::port() const {
     return server_->serverPort();
@@ -47,6 +55,7 @@ QString IFlyDictationPeer::result(const QString& text, const QString& pgs, bool 
 
 void IFlyDictationPeer::onNewConnection() {
     QWebSocket* socket = server_->nextPendingConnection();
+    sockets_.append(socket);
     const int index = static_cast<int>(connections_.size());
     connections_.append(Connection{});
     Connection& connection = connections_.last();
@@ -105,6 +114,9 @@ void IFlyDictationPeer::onFrame(int index, QWebSocket* socket, const QByteArray&
         problem("bad audio format");
     }
     connection.frameKinds << kind;
+    if (kind == "first") {
+        connection.firstFrameBytes = frame;
+    }
     connection.audio += QByteArray::fromBase64(data.value("audio").toString().toLatin1());
     const QStringList& replies = kind == "first"  ? resultsAfterFirst_
                                  : kind == "last" ? resultsAfterLast_

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,7 @@ class IFlyDictationPeer {
     QString apiSecret_;
     std::unique_ptr<QWebSocketServer> server_;
     QList<Connection> connections_;
+    QList<QPointer<QWebSocket>> sockets_;
     QStringList resultsAfterFirst_;
     QStringList resultsAfterLast_;
 };

@@ -1,0 +1,182 @@
+#include "voice/KXiFlyWebApiAsrService.h"
+
+#include "device/BluetoothManager.h"
+#include "foundation/KXUserInfoData.h"
+#include "foundation/LanguageManger.h"
+#include "servers/IFlyDictationPeer.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+using namespace sorvel;
+using sorvel::test::IFlyDictationPeer;
+
+namespace {
+
+constexpr char kApiKey[] = "0123456789abcdef0123456789abcdef";
+constexpr char kApiSecret[] = "fedcba9876543210fedcba9876543210";
+
+struct Report {
+    QString text;
+    AsrResultType type;
+    AsrResultType finalApply;
+};
+
+class RecordingDelegate : public AudioAsrSuperServiceDelegate {
+  public:
+    void backAudioIdentificationText(const QString& text, AsrResultType type,
+                                     AsrResultType finalApply) override {
+        reports.push_back({text, type, finalApply});
+    }
+    void backAudioIdentificationError(const QString& message) override { errors << message; }
+
+    bool hasFinal() const {
+        return std::any_of(reports.begin(), reports.end(),
+                           [](const Report& r) { return r.type == AsrResultTypeFinal; });
+    }
+    std::vector<Report> reports;
+    QStringList errors;
+};
+
+QByteArray sbcFrames() {
+    QFile file(test::dataPath("device/hello.sbc"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("SORVEL_IFLYTEK_IAT_HOST", peer.host().toUtf8());
+        qputenv("SORVEL_IFLYTEK_IAT_APP_ID", "5d2f27bf");
+        qputenv("SORVEL_IFLYTEK_IAT_API_KEY", kApiKey);
+        qputenv("SORVEL_IFLYTEK_IAT_API_SECRET", kApiSecret);
+        qputenv("SORVEL_IFLYTEK_IAT_SCHEME", "ws");
+        recogniser()->setDelagate(&delegate);
+        // The mouse is connected over Bluetooth only, so the recogniser streams the link's audio.
+        KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
+    }
+    void TearDown() override {
+        for (const char* name : {"HOST", "APP_ID", "API_KEY", "API_SECRET", "SCHEME"}) {
+            qunsetenv(QByteArray("SORVEL_IFLYTEK_IAT_") + name);
+        }
+    }
+
+    static KXiFlyWebApiAsrService* recogniser() {
+        return KXiFlyWebApiAsrService::sharedKXiFlyWebApiAsrService();
+    }
+    static BluetoothManager* link() { return BluetoothManager::sharedBluetoothManager(); }
+
+    bool waitForOpen() {
+        return QTest::qWaitFor([] { return link()->hasPcmCallBack(); }, 5000);
+    }
+
+    IFlyDictationPeer peer{kApiKey, kApiSecret};
+    RecordingDelegate delegate;
+};
+
+}  // namespace
+
+TEST_F(KXiFlyWebApiAsrServiceTest, StreamsTheMousesAudioAndReportsPartialAndFinalTexts) {
+    peer.setResultsAfterFirstFrame({IFlyDictationPeer::result("hello", "apd", false)});
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("hello world", "rpl", true)});
+    const QByteArray frames = sbcFrames();
+    ASSERT_GE(frames.size(), 32 * 40);
+
+    recogniser()->beginAsrRecognition();
+    ASSERT_TRUE(waitForOpen());
+    link()->eventStart();
+    for (int offset = 0; offset < 32 * 30; offset += 32 * 5) {
+        link()->receivedMessage(frames.mid(offset, 32 * 5));
+    }
+    link()->evenStop();
+    link()->receivedMessage(frames.mid(32 * 30, 32 * 5));  // flagged as the last packet
+    recogniser()->endAsrRecognition();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
+    ASSERT_EQ(peer.connectionCount(), 1);
+    const IFlyDictationPeer::Connection& connection = peer.connections().first();
+    EXPECT_TRUE(connection.signatureValid);
+    EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
+    EXPECT_EQ(connection.frameKinds.first(), "first");
+    EXPECT_EQ(connection.frameKinds.count("last"), 1);
+    EXPECT_EQ(connection.frameKinds.last(), "last");
+    // The audio of the packet flagged as the last one is sent too: 35 frames of 8 ms each.
+    EXPECT_EQ(connection.audio.size(), 35 * 256);
+    EXPECT_EQ(connection.firstFrame()["business"].toObject()["ptt"].toInt(), 1)
+        << connection.firstFrameBytes.constData();
+
+    ASSERT_EQ(delegate.reports.size(), 2u);
+    EXPECT_EQ(delegate.reports[0].text, "hello");
+    EXPECT_EQ(delegate.reports[0].type, AsrResultTypeAppend);
+    EXPECT_EQ(delegate.reports[1].text, "helloworld");
+    EXPECT_EQ(delegate.reports[1].type, AsrResultTypeFinal);
+    EXPECT_EQ(delegate.reports[1].finalApply, AsrResultTypeReplace);
+    EXPECT_TRUE(delegate.errors.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.connections().first().closedByClient; }, 5000));
+}
+
+TEST_F(KXiFlyWebApiAsrServiceTest, ALastPacketAtOnceStillSendsAFirstFrameBeforeTheOnlyLastFrame) {
+    LanguageManger::sharedLanguageManger()->setEnablePtt(false);
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("", "apd", true)});
+    recogniser()->beginAsrRecognition();
+    ASSERT_TRUE(waitForOpen());
+    link()->eventStart();
+    link()->evenStop();
+    link()->receivedMessage(sbcFrames().left(32 * 5));
+    recogniser()->endAsrRecognition();
+    recogniser()->endAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
+    const IFlyDictationPeer::Connection& connection = peer.connections().first();
+    EXPECT_EQ(connection.frameKinds, (QStringList{"first", "last"}));
+    EXPECT_EQ(connection.audio.size(), 5 * 256);
+    EXPECT_EQ(connection.firstFrame()["business"].toObject()["ptt"].toInt(), 0);
+    EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
+}
+
+TEST_F(KXiFlyWebApiAsrServiceTest, AReleaseBeforeTheConnectionOpensEndsTheStreamWhenItOpens) {
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("", "apd", true)});
+    recogniser()->beginAsrRecognition();
+    recogniser()->endAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
+    EXPECT_EQ(peer.connections().first().frameKinds, (QStringList{"first", "last"}));
+    EXPECT_FALSE(link()->hasPcmCallBack());  // no source was attached after the release
+}
+
+TEST_F(KXiFlyWebApiAsrServiceTest, ServiceErrorsAreSkippedAndAFailedConnectionIsReportedOnce) {
+    peer.setResultsAfterFirstFrame({IFlyDictationPeer::result("x", "apd", false, 10165)});
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("ok", "apd", true)});
+    recogniser()->beginAsrRecognition();
+    ASSERT_TRUE(waitForOpen());
+    link()->eventStart();
+    link()->receivedMessage(sbcFrames().left(32 * 5));
+    recogniser()->endAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
+    ASSERT_EQ(delegate.reports.size(), 1u);
+    EXPECT_EQ(delegate.reports[0].text, "ok");
+
+    // A wrong secret: the peer refuses the connection, the recognition ends with one error and no final text.
+    qputenv("SORVEL_IFLYTEK_IAT_API_SECRET", "wrong");
+    test::TestEnvironment::restartProgram();
+    RecordingDelegate refused;
+    recogniser()->setDelagate(&refused);
+    KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
+    recogniser()->beginAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.errors.isEmpty(); }, 5000));
+    recogniser()->endAsrRecognition();
+    QTest::qWait(100);
+    EXPECT_EQ(refused.errors.size(), 1);
+    EXPECT_FALSE(refused.hasFinal());
+    EXPECT_FALSE(peer.connections().last().signatureValid);
+}
+
+TEST_F(KXiFlyWebApiAsrServiceTest, MissingSettingsFailAtOnceWithoutConnecting) {
+    qunsetenv("SORVEL_IFLYTEK_IAT_API_SECRET");
+    recogniser()->beginAsrRecognition();
+    ASSERT_EQ(delegate.errors.size(), 1);
+    EXPECT_TRUE(delegate.errors.first().contains("iflytek_iat/api_secret"));
+    QTest::qWait(50);
+    EXPECT_EQ(peer.connectionCount(), 0);
+}
