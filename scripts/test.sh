@@ -11,5 +11,27 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd build/asan
-ctest --output-on-failure -j "$jobs" --timeout 300
+(cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# libFuzzer targets (fuzz/*.cpp): built with clang in a build folder of their own, then each one runs for a
+# bounded time from its seeds in fuzz/corpus/<target>/ (when there are any); a crash fails the run and leaves
+# its input in build/fuzz/artifacts/.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_BUILD_FUZZ=ON \
+    -DSORVEL_BUILD_TESTS=OFF
+cmake --build build/fuzz -j "$jobs"
+fuzz_seconds=${SORVEL_FUZZ_SECONDS:-20}
+mkdir -p build/fuzz/artifacts
+for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] && [ -f "$target" ] || continue
+    name=$(basename "$target")
+    name=${name#fuzz_}
+    work=$(mktemp -d)
+    seeds=()
+    if [ -d "fuzz/corpus/$name" ]; then
+        seeds=("fuzz/corpus/$name")
+    fi
+    echo "fuzzing $name for ${fuzz_seconds}s"
+    QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        -artifact_prefix="$PWD/build/fuzz/artifacts/$name-" "$work" "${seeds[@]}"
+    rm -rf "$work"
+done

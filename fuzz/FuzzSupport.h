@@ -1,0 +1,40 @@
+#pragma once
+
+// What every fuzz target needs of the program's environment: a Qt application object (notifications are
+// delivered on its thread), user defaults in memory, a scheduler that never fires, and a silent log.
+#include "../tests/fakes/MemoryKeyValueStore.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/Seam.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace sorvel::fuzz {
+
+// Delays are accepted and dropped: the inputs are what is fuzzed, not the time.
+class NeverScheduler : public Scheduler {
+  public:
+    Handle schedule(qint64, std::function<void()>, bool) override { return ++next_; }
+    void cancel(Handle) override {}
+    bool isActive(Handle) const override { return false; }
+    qint64 monotonicMs() const override { return 0; }
+    QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(1765700000); }
+
+  private:
+    Handle next_ = 0;
+};
+
+inline void setUpEnvironment() {
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    log::setSinkForTesting([](const QString&) {});
+    Seam<KeyValueStore>::install(std::make_unique<test::MemoryKeyValueStore>());
+    Seam<Scheduler>::install(std::make_unique<NeverScheduler>());
+}
+
+}  // namespace sorvel::fuzz
