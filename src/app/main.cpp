@@ -1,10 +1,16 @@
+#include "device/BluetoothService.h"
+#include "device/DeviceConfigManger.h"
+#include "device/UsbManager.h"
 #include "foundation/LanguageManger.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
+#include "platform/linux/BluezCentral.h"
 #include "platform/linux/DesktopUrlOpener.h"
+#include "platform/linux/HidapiManager.h"
+#include "platform/linux/LinuxBluetoothSettings.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/QtClipboard.h"
@@ -19,6 +25,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +72,9 @@ void installPlatform() {
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
+    Seam<BleCentral>::install(std::make_unique<BluezCentral>());
+    Seam<HidManager>::install(std::make_unique<HidapiManager>());
+    Seam<BluetoothSettings>::install(std::make_unique<LinuxBluetoothSettings>());
 }
 
 }  // namespace
@@ -78,6 +88,12 @@ int main(int argc, char* argv[]) {
 
     installPlatform();
     KXLog("Sorvel starts");
+    // The links to the mouse: the Bluetooth central and the USB receiver start looking for it.
+    QTimer::singleShot(0, [] {
+        sorvel::DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
+        sorvel::BluetoothService::sharedManager();
+        sorvel::UsbManager::sharedUsbManager();
+    });
     sorvel::LanguageManger::sharedLanguageManger();
     sorvel::connectTextWindowServices();
 

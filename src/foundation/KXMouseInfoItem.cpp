@@ -9,8 +9,14 @@ KeyValueStore& defaults() {
     return Seam<KeyValueStore>::get();
 }
 
+// Writes only a value that differs from the stored one: the links report the same values again and again.
 void store(const char* key, const QVariant& value) {
-    defaults().setValue(QString::fromLatin1(key), value);
+    const QString name = QString::fromLatin1(key);
+    const QVariant current = defaults().value(name);
+    if (current.isValid() && current == value) {
+        return;
+    }
+    defaults().setValue(name, value);
     defaults().synchronize();
 }
 

@@ -70,6 +70,14 @@ void FakeBleCentral::disconnectFromSystem(const QString& peripheral, const QStri
     }
 }
 
+void FakeBleCentral::connectToSystem(const QString& peripheral) {
+    for (Peripheral& entry : peripherals_) {
+        if (entry.id == peripheral) {
+            entry.connectedToSystem = true;
+        }
+    }
+}
+
 void FakeBleCentral::notify(const QString& peripheral, const QString& characteristicUuid,
                             const QByteArray& value) {
     const BleCharacteristic* characteristic = findCharacteristic(peripheral, characteristicUuid);

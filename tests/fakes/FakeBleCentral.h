@@ -51,6 +51,8 @@ class FakeBleCentral : public BleCentral {
     void addPeripheral(Peripheral peripheral);
     // The system lost the peripheral: it is no longer listed, and the program hears of it if it uses it.
     void disconnectFromSystem(const QString& peripheral, const QString& error = {});
+    // The desktop connected the peripheral again: it is listed again.
+    void connectToSystem(const QString& peripheral);
     // The peripheral sends a notification on the characteristic with this UUID.
     void notify(const QString& peripheral, const QString& characteristicUuid, const QByteArray& value);
     // What readValue() answers for a characteristic UUID (empty by default).

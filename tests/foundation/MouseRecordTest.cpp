@@ -68,7 +68,7 @@ TEST(KXMouseInfoItem, PersistedFieldsSurviveARestartAndMemoryFieldsDoNot) {
     EXPECT_TRUE(item->softwareVersion().isNull());
 }
 
-TEST(KXMouseInfoItem, SetTypeWritesOnlyOnChangeWhileOtherSettersAlwaysWrite) {
+TEST(KXMouseInfoItem, SettersWriteOnlyWhenTheValueChanges) {
     MemoryKeyValueStore& store = useMemoryDefaults();
     KXMouseInfoItem* item = record();
     item->setType(6);
@@ -77,13 +77,16 @@ TEST(KXMouseInfoItem, SetTypeWritesOnlyOnChangeWhileOtherSettersAlwaysWrite) {
     item->setType(7);
     EXPECT_EQ(store.writes(KXMouseInfoItem::kTypeKey), 2);
 
+    // The links report the same values with every report: only a change reaches the user defaults.
     item->setDpi(34);
     item->setDpi(34);
     item->setVid(1);
     item->setVid(1);
-    EXPECT_EQ(store.writes(KXMouseInfoItem::kDpiKey), 2);
+    EXPECT_EQ(store.writes(KXMouseInfoItem::kDpiKey), 1);
+    EXPECT_EQ(store.writes(KXMouseInfoItem::kVidKey), 1);
+    item->setVid(2);
     EXPECT_EQ(store.writes(KXMouseInfoItem::kVidKey), 2);
-    EXPECT_EQ(store.synchronizations(), 6) << "every write is synchronised";
+    EXPECT_EQ(store.synchronizations(), 5) << "every write is synchronised";
     EXPECT_EQ(store.value(KXMouseInfoItem::kVidKey).typeId(), QMetaType::UShort);
 }
 

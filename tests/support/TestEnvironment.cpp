@@ -1,6 +1,9 @@
 #include "support/TestEnvironment.h"
 
+#include "fakes/FakeBleCentral.h"
+#include "fakes/FakeBluetoothSettings.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeHidManager.h"
 #include "fakes/FakeMicrophone.h"
 #include "fakes/FakeNetworkReachability.h"
 #include "fakes/FakeOpenPanel.h"
@@ -65,6 +68,10 @@ void TestEnvironment::installDefaultSeams() {
     Seam<Clipboard>::install(std::make_unique<FakeClipboard>());
     Seam<KeySynthesizer>::install(std::make_unique<RecordingKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<FakePermissionProbe>());
+    // No Bluetooth adapter, no HID device and no Bluetooth settings program unless a test adds them.
+    Seam<BleCentral>::install(std::make_unique<FakeBleCentral>());
+    Seam<HidManager>::install(std::make_unique<FakeHidManager>());
+    Seam<BluetoothSettings>::install(std::make_unique<FakeBluetoothSettings>(false));
 }
 
 void TestEnvironment::restartProgram() {
