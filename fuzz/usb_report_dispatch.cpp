@@ -4,6 +4,7 @@
 #include "device/UsbManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 
@@ -45,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    static const bool quiet = [] {
+        log::setSinkForTesting([](const QString&) {});  // the log of every report would dominate the run
+        return true;
+    }();
+    (void)quiet;
     if (size < 2) {
         return 0;
     }
