@@ -11,7 +11,12 @@ namespace {
 // "code" as an integer: a number, or the leading digits of a text ("0", "10005"); missing counts as 0.
 qint64 integerOf(const QJsonValue& value) {
     if (value.isDouble()) {
-        return static_cast<qint64>(value.toDouble());
+        // A number beyond the 64-bit range (the peer's bytes can say anything) counts as no code.
+        const double number = value.toDouble();
+        if (!(number > -9.0e18 && number < 9.0e18)) {
+            return 0;
+        }
+        return static_cast<qint64>(number);
     }
     if (value.isString()) {
         const QString text = value.toString().trimmed();
