@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxBluetoothSettings.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/PocketsphinxRecognizer.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
@@ -63,6 +64,7 @@ void installPlatform() {
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
+    Seam<OnDeviceSpeechRecognizer>::install(std::make_unique<PocketsphinxRecognizer>());
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());

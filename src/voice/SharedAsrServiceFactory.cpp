@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "voice/KXAIUIWebApiAsrService.h"
+#include "voice/KXSystemAsrService.h"
 #include "voice/KXiFlyWebApiAsrService.h"
 
 namespace sorvel {
@@ -14,6 +15,7 @@ AudioAsrSuperService* SharedAsrServiceFactory::recogniserForEngine(qint64 engine
         case AsrEngineTypeIFly:
             return KXiFlyWebApiAsrService::sharedKXiFlyWebApiAsrService();
         case AsrEngineTypeSystem:
+            return KXSystemAsrService::sharedKXSystemAsrService();
         default:
             KXLog("no recogniser for engine type %1", engineType);
             return nullptr;
