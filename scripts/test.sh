@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# Compiler caching across clones of the repository: paths below the clone are hashed relative to it.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BUILD_TESTS=ON
 cmake --build build/asan -j "$jobs"
 # Qt and its plugins keep a few allocations until exit on purpose; leaks are checked by the sanitizer's
@@ -11,7 +13,6 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 # libFuzzer targets (fuzz/*.cpp): built with clang in a build folder of their own, then each one runs for a
 # bounded time from its seeds in fuzz/corpus/<target>/ (when there are any); a crash fails the run and leaves
@@ -35,3 +36,6 @@ for target in build/fuzz/fuzz/fuzz_*; do
         -artifact_prefix="$PWD/build/fuzz/artifacts/$name-" "$work" "${seeds[@]}"
     rm -rf "$work"
 done
+
+# The unit, integration and end-to-end tests last, so that ctest's summary closes the output.
+(cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
