@@ -3,6 +3,7 @@
 #include "device/BluetoothManager.h"
 #include "device/DeviceConfigManger.h"
 #include "device/MKeyManager.h"
+#include "device/UsbManager.h"
 #include "platform/Log.h"
 #include "voice/SearchCmdManager.h"
 
@@ -25,9 +26,11 @@ void LinkedVoiceDeviceServices::clearBluetoothPcmCallBack() {
     BluetoothManager::sharedBluetoothManager()->setPcmCallBack({});
 }
 
-// The USB receiver link is not part of the program yet: its typed Ctrl+V cannot be sent.
+// The receiver types Ctrl+V: Control (0x01) takes the place of the GUI modifier, since GUI+V does not paste
+// on Linux desktops.
 void LinkedVoiceDeviceServices::usbTypePaste() {
-    KXLog("usb receiver link not available, no typed paste");
+    constexpr quint8 kControlModifier = 0x01;
+    UsbManager::sharedUsbManager()->hidRequestWriteCmd(kControlModifier);
 }
 
 void LinkedVoiceDeviceServices::requestMatchingCmd(const QString& text) {

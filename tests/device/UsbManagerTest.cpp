@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
 #include "support/TestEnvironment.h"
+#include "voice/LinkedVoiceDeviceServices.h"
 
 #include <gtest/gtest.h>
 
@@ -342,3 +343,18 @@ TEST_F(UsbLink, RemovingAnUnlistedDeviceChangesNothing) {
 }
 
 }  // namespace
+
+// A paste of recognised text makes the receiver type Ctrl+V: the Control modifier, not GUI+V.
+TEST_F(UsbLink, TheVoicePasteTypesControlV) {
+    for (const auto& [devieType, report] :
+         {std::pair{qint64{0}, "0aa3011900000000"}, std::pair{qint64{1}, "0a04a10119000000"}}) {
+        test::TestEnvironment::restartProgram();
+        SetUp();
+        plugIn();
+        item()->setDevieType(devieType);
+        hid->clearOutputReports();
+        LinkedVoiceDeviceServices().usbTypePaste();
+        ASSERT_EQ(hid->outputReports().size(), 1u);
+        EXPECT_EQ(hid->outputReports()[0].data, hex(report)) << devieType;
+    }
+}
