@@ -1,5 +1,7 @@
 #include "device/UsbManager.h"
 
+#include "device/KXStoreUserInfoManager.h"
+
 #include "device/BluetoothService.h"
 #include "device/DeviceIdentification.h"
 #include "device/DeviceInfoReply.h"
@@ -208,6 +210,10 @@ void UsbManager::setPidAndVidWithDeviceRef(const HidDeviceInfo& device) {
     KXMouseInfoItem* item = record();
     item->setVid(device.vendorId);
     item->setPid(device.productId);
+    KXDeviceInfoModel& description =
+        KXStoreUserInfoManager::sharedKXStoreUserInfoManager()->deviceInfoModel();
+    description.vid = KXStoreUserInfoManager::idText(device.vendorId);
+    description.pid = KXStoreUserInfoManager::idText(device.productId);
     qint64 receiverClass = 1;
     for (const DeviceIdentification::Receiver& receiver : DeviceIdentification::receivers()) {
         if (receiver.pid == device.productId && receiver.vid == device.vendorId &&

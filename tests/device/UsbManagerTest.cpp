@@ -1,5 +1,6 @@
 #include "device/BluetoothManager.h"
 #include "device/DeviceIdentification.h"
+#include "device/KXStoreUserInfoManager.h"
 #include "device/UsbManager.h"
 #include "fakes/FakeHidManager.h"
 #include "fakes/MemoryKeyValueStore.h"
@@ -357,4 +358,13 @@ TEST_F(UsbLink, TheVoicePasteTypesControlV) {
         ASSERT_EQ(hid->outputReports().size(), 1u);
         EXPECT_EQ(hid->outputReports()[0].data, hex(report)) << devieType;
     }
+}
+
+TEST_F(UsbLink, AnIdentifiedReceiverLeavesItsIdsAsTextInTheDeviceDescription) {
+    plugIn("Dravik Inc.");
+    hid->sendInputReport(kReceiver, hex("0a0000000000"));
+    const KXDeviceInfoModel& description =
+        KXStoreUserInfoManager::sharedKXStoreUserInfoManager()->deviceInfoModel();
+    EXPECT_EQ(description.vid, "0X1EA8");
+    EXPECT_EQ(description.pid, "0X102");
 }
