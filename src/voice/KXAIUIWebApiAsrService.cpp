@@ -1,5 +1,6 @@
 #include "voice/KXAIUIWebApiAsrService.h"
 
+#include "device/BluetoothManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/StringCoding.h"
@@ -8,6 +9,8 @@
 #include "platform/Seam.h"
 #include "platform/ServiceSettings.h"
 #include "voice/AiuiResultDecoder.h"
+#include "voice/KXAudioObjectManager.h"
+#include "voice/KXAudioQueueCapture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,8 +75,7 @@ QUrl KXAIUIWebApiAsrService::buildConnectionUrl(const QString& baseUrl, const QS
 
 void KXAIUIWebApiAsrService::beginAsrRecognition() {
     if (running_) {
-        // A new press while the previous recognition still waits for its result:
-        // drop that one quietly.
+        // A new press while the previous recognition still waits for its result: drop that one quietly.
         webSocket_.reset();
         stopMicrophone();
     }
@@ -91,14 +93,14 @@ void KXAIUIWebApiAsrService::beginAsrRecognition() {
     const QString missing = ServiceSettings::shared().firstMissing({kBaseUrlKey, kAppIdKey, kApiKeyKey});
     if (!missing.isEmpty()) {
         KXLog("AIUI is not configured: %1 is missing in services.ini", missing);
-        fail(QString("The speech service is not configured (%1 is missing in "
-                     "services.ini).")
-                 .arg(missing));
+        fail(QString("The speech service is not configured (%1 is missing in services.ini).").arg(missing));
         return;
     }
-    // The source is attached at once, so that the words spoken while the
-    // connection opens are kept.
+    // The source is attached at once, so that the words spoken while the connection opens are kept.
     attachAudioSource(false);
+    if (!running_) {
+        return;  // no audio source
+    }
     requestWebSocket();
     createTimer();
 }
@@ -122,8 +124,7 @@ void KXAIUIWebApiAsrService::requestWebSocket() {
     handlers.onBinary = [](const QByteArray&) {};
     handlers.onClose = [this](int, const QString&, bool) { handleClose(); };
     handlers.onFailure = [this](const QString& message) { handleFailure(message); };
-    // The previous connection has ended (or is dropped here without further
-    // callbacks).
+    // The previous connection has ended (or is dropped here without further callbacks).
     webSocket_ = std::make_unique<WebSocketConnection>(std::move(handlers));
     webSocket_->open(url, WebSocketConnection::kDefaultConnectTimeoutMs);
 }
@@ -146,8 +147,7 @@ void KXAIUIWebApiAsrService::timeSource() {
     }
     KXLog("---最后一帧音频---");
     rolledOver_ = true;
-    // This connection's last results still arrive; its close leads to the next
-    // connection.
+    // This connection's last results still arrive; its close leads to the next connection.
     webSocket_->sendBinary(kEndMarker);
     webSocket_->finishSending();
 }
@@ -174,8 +174,7 @@ void KXAIUIWebApiAsrService::endAsrRecognition() {
             break;
         case WebSocketConnection::ReadyState::Closing:
         case WebSocketConnection::ReadyState::Closed:
-            // Rolling over: the close of the old connection decides whether left-over
-            // audio needs one more.
+            // Rolling over: the close of the old connection decides whether left-over audio needs one more.
             break;
     }
 }
@@ -188,13 +187,34 @@ void KXAIUIWebApiAsrService::sendEndAndFinish() {
 }
 
 void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
-    Q_UNUSED(onOpen);
+    KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+    auto toRecogniser = [this](const QByteArray& pcm, bool) { pcmDataWorkWithPcm(pcm); };
+    if (mouse->deviceConnectionMode() == 2) {
+        // Again on every open: the pipeline may have cleared the link's callback meanwhile.
+        BluetoothManager::sharedBluetoothManager()->blePcmAudioCallBack(toRecogniser);
+        KXLog("蓝牙开始");
+        return;
+    }
+    if (onOpen) {
+        return;  // the receiver's or the microphone's audio goes on unchanged over a new connection
+    }
+    KXLog("usb开始");
+    audioQueueCapture_ = std::make_unique<KXAudioQueueCapture>();
+    if (!audioQueueCapture_->startRecordWithBlock(
+            [this](const QByteArray& chunk) { pcmDataWorkWithPcm(chunk); })) {
+        fail(QString("The microphone could not be opened: %1").arg(audioQueueCapture_->errorString()));
+    }
 }
 
-void KXAIUIWebApiAsrService::stopMicrophone() {}
+void KXAIUIWebApiAsrService::stopMicrophone() {
+    if (audioQueueCapture_) {
+        audioQueueCapture_->stopRecord();
+    }
+}
 
 void KXAIUIWebApiAsrService::recordChunk(const QByteArray& chunk) {
-    Q_UNUSED(chunk);
+    KXAudioObjectManager::sharedManager()->writePcmData(chunk);
+    KXAudioObjectManager::isQuite(chunk);  // the prompt window's level meter
 }
 
 void KXAIUIWebApiAsrService::handleOpen() {
@@ -281,8 +301,7 @@ void KXAIUIWebApiAsrService::handleText(const QString& message) {
         reportFinal(decoded.text, decoded.type);
         return;
     }
-    // The last result of a connection that rolled over: the recognition goes on,
-    // so it is a partial text.
+    // The last result of a connection that rolled over: the recognition goes on, so it is a partial text.
     rolledOver_ = true;
     webSocket_->close();
     reportPartial(decoded.text, decoded.type);
@@ -306,8 +325,7 @@ void KXAIUIWebApiAsrService::handleClose() {
         fail("The speech service keeps closing the connection.");
         return;
     }
-    // The service or the limit timer closed it: go on over a new connection,
-    // after this callback returns.
+    // The service or the limit timer closed it: go on over a new connection, after this callback returns.
     const quint64 recognition = recognition_;
     later([this, recognition] {
         if (recognition == recognition_) {
@@ -342,8 +360,7 @@ void KXAIUIWebApiAsrService::fail(const QString& message) {
     stopMicrophone();
     pcmData_ = QByteArray();
     if (wasRunning) {
-        // Reported after the current call returns, so that begin never reports into
-        // its caller.
+        // Reported after the current call returns, so that begin never reports into its caller.
         const quint64 recognition = recognition_;
         later([this, recognition, message] {
             if (recognition == recognition_) {

@@ -16,30 +16,25 @@ class QObject;
 
 namespace sorvel {
 
-class ServiceSettings;
+class KXAudioQueueCapture;
 
-// The recogniser of the AIUI service: streams the 16 kHz mono PCM of one
-// recognition over a WebSocket and reports the recognised text. Between begin
-// and end it takes the audio of the connected mouse (Bluetooth link, raw-audio
-// USB receiver) or of the microphone, writes it into the recording file, and
-// hands its level to the prompt window. A long recognition goes on over a chain
-// of connections, each ended after 55 s.
+// The recogniser of the AIUI service: streams the 16 kHz mono PCM of one recognition over a WebSocket and
+// reports the recognised text. Between begin and end it takes the audio of the connected mouse (Bluetooth
+// link, raw-audio USB receiver) or of the microphone, writes it into the recording file, and hands its level
+// to the prompt window. A long recognition goes on over a chain of connections, each ended after 55 s.
 //
-// Everything runs on the main thread; audio delivered on another thread hops
-// there first.
+// Everything runs on the main thread; audio delivered on another thread hops there first.
 class KXAIUIWebApiAsrService : public AudioAsrSuperService {
   public:
-    // Settings of services.ini: the service's base address ("wss://host", no
-    // path), the application id and the API key (which only enters the checksum
-    // and is never sent).
+    // Settings of services.ini: the service's base address ("wss://host", no path), the application id and
+    // the API key (which only enters the checksum and is never sent).
     static constexpr const char* kBaseUrlKey = "aiui/base_url";
     static constexpr const char* kAppIdKey = "aiui/app_id";
     static constexpr const char* kApiKeyKey = "aiui/api_key";
     static constexpr const char* kPath = "/v1/aiui";
     static constexpr const char* kEndMarker = "--end--";
     static constexpr int kTicksPerConnection = 55;
-    // Connections that the service may close in a row, each before any result,
-    // before the recognition fails.
+    // Connections that the service may close in a row, each before any result, before the recognition fails.
     static constexpr int kMaxClosesWithoutResult = 3;
 
     static KXAIUIWebApiAsrService* sharedKXAIUIWebApiAsrService();
@@ -51,13 +46,12 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     // One chunk of PCM from the recognition's audio source (any thread).
     void pcmDataWorkWithPcm(const QByteArray& chunk);
 
-    // The device identifier of a serial text: "-" removed, "0" put in front up to
-    // 32 characters.
+    // The device identifier of a serial text: "-" removed, "0" put in front up to 32 characters.
     static QString getAuthId(const QString& sn);
     // Base64 of the pretty-printed parameter object.
     static QString buildParam(const QString& scene, const QString& authId, bool ptt);
-    // The signed connection address. The query values are percent-encoded whole,
-    // so that "+" of the Base64 param is not read as a space.
+    // The signed connection address. The query values are percent-encoded whole, so that "+" of the Base64
+    // param is not read as a space.
     static QUrl buildConnectionUrl(const QString& baseUrl, const QString& appId, const QString& apiKey,
                                    const QString& curtime, const QString& param);
 
@@ -101,8 +95,8 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     int connectionNumber_ = 0;     // for log lines (the address itself is never logged)
     qint64 chunksSinceLog_ = 0;
     qint64 lastChunkLogMs_ = -1;
-    bool microphoneRunning_ = false;
-    std::unique_ptr<QObject> context_;  // receiver of queued work
+    std::unique_ptr<KXAudioQueueCapture> audioQueueCapture_;  // the microphone, when it is the source
+    std::unique_ptr<QObject> context_;                        // receiver of queued work
 };
 
 }  // namespace sorvel

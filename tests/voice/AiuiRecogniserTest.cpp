@@ -1,3 +1,5 @@
+#include "device/BluetoothManager.h"
+#include "fakes/FakeMicrophone.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
@@ -5,9 +7,11 @@
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
 #include "voice/KXAIUIWebApiAsrService.h"
+#include "voice/KXAudioObjectManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
 #include <QThread>
@@ -343,5 +347,48 @@ TEST_F(AiuiRecogniser, MissingSettingsFailWithAClearMessage) {
     EXPECT_EQ(
         reports.items,
         QStringList{"error:The speech service is not configured (aiui/api_key is missing in services.ini)."});
+    recogniser->endAsrRecognition();
+}
+
+TEST_F(AiuiRecogniser, MicrophoneIsTheSourceWithoutAMouseAndGoesOnOverARollover) {
+    VirtualScheduler& clock = virtualTime();
+    auto& microphone = Seam<Microphone>::install(std::make_unique<test::FakeMicrophone>());
+    peer.setScriptOnEnd({AiuiPeer::result("mic", "apd", true)});
+    KXAudioObjectManager::sharedManager()->beginRecord();
+
+    recogniser->beginAsrRecognition();
+    EXPECT_EQ(microphone.startCount, 1);
+    microphone.feed(chunk('m', 2560));  // two chunks of 1280 bytes
+    ASSERT_TRUE(waitForAudio(0, 1));
+    clock.advance(54100);  // rollover: the capture is not restarted
+    ASSERT_TRUE(waitForEnd(0));
+    ASSERT_TRUE(waitForConnections(2));
+    microphone.feed(chunk('n'));
+    ASSERT_TRUE(waitForAudio(1, 1));
+    EXPECT_EQ(microphone.startCount, 1);
+
+    recogniser->endAsrRecognition();
+    EXPECT_EQ(microphone.stopCount, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.ended(); }));
+    EXPECT_EQ(reports.items.last(), "final:2:mic");
+    KXAudioObjectManager::sharedManager()->endRecord();
+
+    // Every chunk is in the recording, whatever connection it went over.
+    QFile wav(KXAudioObjectManager::sharedManager()->filePath());
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wav.size(), 44 + 3 * 1280);
+    EXPECT_EQ(peer.connections()[0].audio + peer.connections()[1].audio, chunk('m', 2560) + chunk('n'));
+}
+
+TEST_F(AiuiRecogniser, BluetoothMouseAudioIsTakenFromTheLinkAndRegisteredAgainOnEveryOpen) {
+    KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
+    BluetoothManager* link = BluetoothManager::sharedBluetoothManager();
+    recogniser->beginAsrRecognition();
+    EXPECT_TRUE(link->hasPcmCallBack());
+    ASSERT_TRUE(waitForConnections(1));
+    link->setPcmCallBack({});  // as the pipeline does on a final text
+    peer.close(0);             // the service closes; the next open registers again
+    ASSERT_TRUE(waitForConnections(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->hasPcmCallBack(); }));
     recogniser->endAsrRecognition();
 }
