@@ -1,8 +1,7 @@
 #include "voice/KXAudioObjectManager.h"
 
+#include "foundation/StringCoding.h"
 #include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/Seam.h"
 #include "platform/SharedInstance.h"
 #include "voice/AudioLevel.h"
 #include "voice/KXSanboxFileManager.h"
@@ -23,7 +22,7 @@ KXAudioObjectManager* KXAudioObjectManager::sharedManager() {
 void KXAudioObjectManager::beginRecord() {
     KXLog("****** 音频文件写入开始 ******");
     QMutexLocker locker(&mutex_);
-    createTime_ = Seam<Scheduler>::get().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    createTime_ = kx_getCurrentDateString();
     fileName_ = QStringLiteral("%1.wav").arg(createTime_);
     filePath_ = KXSanboxFileManager::sharedManager()->getAFilePathBasedOnAFileName(fileName_);
     fileHandler_ = KXSanboxFileManager::sharedManager()->createFileHandleWithPath(filePath_, false);

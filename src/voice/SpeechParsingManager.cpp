@@ -1,10 +1,13 @@
 #include "voice/SpeechParsingManager.h"
 
+#include "foundation/LanguageManger.h"
+#include "foundation/PasteboardHelpers.h"
+#include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
+#include "shell/services/KXToastManager.h"
 #include "voice/SpeechTextWindow.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,21 +17,18 @@
 
 namespace sorvel {
 namespace {
-// Until the program wires its services in, a translation fails quietly and copying uses the clipboard.
+// Until the program wires the translation service in, a translation fails quietly.
 void translateUnavailable(const QString&, const QString&, const QString&,
                           std::function<void(const QString&)>) {
     KXLog("translation is not available");
 }
 
-bool copyToClipboard(const QString& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-    return clipboard->text() == text;
+void showToast(const QString& text) {
+    KXToastManager::sharedKXToastManager()->showText(text);
 }
 
-void toastToLog(const QString& text) {
-    KXLog("%1", text);
+QString localized(const char* text) {
+    return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(text));
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ SpeechParsingManager* SpeechParsingManager::sharedSpeechParsingManager() {
 }
 
 SpeechParsingManager::SpeechParsingManager()
-    : translate_(translateUnavailable), copy_(copyToClipboard), toast_(toastToLog) {}
+    : translate_(translateUnavailable), copy_(mm_generalPasteboardSetString), toast_(showToast) {}
 
 SpeechParsingManager::~SpeechParsingManager() = default;
 
@@ -51,9 +51,9 @@ QWidget* SpeechParsingManager::window() {
         window_->onClose = [this] { backAction(); };
         // initUI
         setLanguage();
-        window_->orCopyBtn->setText(QStringLiteral("复制"));
-        window_->reCopyBtn->setText(QStringLiteral("复制"));
-        window_->reTitleTF->setText(QStringLiteral("译文"));
+        window_->orCopyBtn->setText(localized("复制"));
+        window_->reCopyBtn->setText(localized("复制"));
+        window_->reTitleTF->setText(localized("译文"));
     }
     return window_.get();
 }
@@ -96,7 +96,30 @@ void SpeechParsingManager::setDefault() {
 }
 
 void SpeechParsingManager::setLanguage() {
-    // Filled from the settings store's language lists.
+    const LanguageManger* languages = LanguageManger::sharedLanguageManger();
+    QString fromName;
+    QString toName;
+    if (isScreenTrannslate_) {
+        fromLanguage_ = languages->orcFromLanguage();
+        toLanguage_ = languages->orcToLanguage();
+        fromName = languages->getLanguageName(LanguageManger::TransFromLanguage, fromLanguage_);
+        toName = languages->getLanguageName(LanguageManger::TransLanguage, toLanguage_);
+    } else {
+        fromLanguage_ = languages->audioLanguage();
+        toLanguage_ = languages->audioToLanguage();
+        fromName = languages->getAsrLanguageName();
+        toName = languages->getAsrToLanguageName();
+    }
+    if (window_) {
+        SpeechTextWindow::fillPopUp(window_->reBtn, languages->getLanguageNameList(sourceListKind()),
+                                    fromName);
+        SpeechTextWindow::fillPopUp(window_->orBtn,
+                                    languages->getLanguageNameList(LanguageManger::TransLanguage), toName);
+    }
+}
+
+int SpeechParsingManager::sourceListKind() const {
+    return isScreenTrannslate_ ? LanguageManger::TransFromLanguage : LanguageManger::AsrLanguages;
 }
 
 void SpeechParsingManager::setIsTrannslate(bool isTrannslate) {
@@ -176,13 +199,15 @@ QString SpeechParsingManager::getReResultStr() const {
     return translation_;
 }
 
+// A choice in a pop-up holds for this window only; the settings keep their languages.
 void SpeechParsingManager::transFromAction(const QString& languageName) {
-    Q_UNUSED(languageName);
+    fromLanguage_ = LanguageManger::sharedLanguageManger()->getLanguageValue(sourceListKind(), languageName);
     translators();
 }
 
 void SpeechParsingManager::transToAction(const QString& languageName) {
-    Q_UNUSED(languageName);
+    toLanguage_ =
+        LanguageManger::sharedLanguageManger()->getLanguageValue(LanguageManger::TransLanguage, languageName);
     translators();
 }
 

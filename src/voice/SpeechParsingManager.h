@@ -93,6 +93,7 @@ class SpeechParsingManager : public QObject {
 
     void setDefault();
     void setLanguage();
+    int sourceListKind() const;
     void setIsTrannslate(bool isTrannslate);
     void translators(std::function<void(const QString& translation)> onTranslated = {});
     void copyAndPasteResult(const QString& text);
