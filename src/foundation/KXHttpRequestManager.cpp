@@ -39,6 +39,26 @@ QString compactJson(const QJsonValue& value) {
     return {};
 }
 
+// The completion of a request answered with JSON: a refused reply is logged and goes to `failure`, the JSON
+// to `success`.
+std::function<void(const HttpResult&)> jsonCompletion(const QList<QByteArray>& accepted,
+                                                      KXHttpRequestManager::JsonSuccess success,
+                                                      KXHttpRequestManager::Failure failure) {
+    return [accepted, success = std::move(success), failure = std::move(failure)](const HttpResult& result) {
+        QJsonValue reply;
+        if (const auto error = HttpTransfer::acceptJson(result, accepted, reply)) {
+            KXLog("请求失败---%1", error->description());
+            if (failure) {
+                failure(*error);
+            }
+            return;
+        }
+        if (success) {
+            success(reply);
+        }
+    };
+}
+
 QNetworkRequest requestTo(const QString& address, qint64 timeoutMs) {
     QNetworkRequest request{QUrl(address, QUrl::StrictMode)};
     request.setTransferTimeout(static_cast<int>(timeoutMs));  // backstop; the Scheduler timer ends it first
@@ -124,21 +144,9 @@ void KXHttpRequestManager::getLanguageJson(const QString& path,
     }
     const QString address = KXNetBaseScene::baseAddress(kLanguageServerKey) + path + '?' +
                             QString::fromLatin1(HttpTransfer::formEncode(query));
-    HttpTransfer::send(
-        network(), requestTo(address, kDefaultTimeoutMs), "GET", {}, nullptr, kDefaultTimeoutMs,
-        [success, failure](const HttpResult& result) {
-            QJsonValue reply;
-            if (const auto error = HttpTransfer::acceptJson(result, kLanguageReplyTypes, reply)) {
-                KXLog("请求失败---%1", error->description());
-                if (failure) {
-                    failure(*error);
-                }
-                return;
-            }
-            if (success) {
-                success(reply);
-            }
-        });
+    HttpTransfer::send(network(), requestTo(address, kDefaultTimeoutMs), "GET", {}, nullptr,
+                       kDefaultTimeoutMs,
+                       jsonCompletion(kLanguageReplyTypes, std::move(success), std::move(failure)));
 }
 
 void KXHttpRequestManager::getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success,
@@ -371,21 +379,8 @@ void KXHttpRequestManager::getBaiduOcrTokenSuccess(JsonSuccess success, Failure 
         requestTo(KXNetBaseScene::baseAddress(kBaiduOcrUrlKey) + "/oauth/2.0/token", kDefaultTimeoutMs);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
-    HttpTransfer::send(
-        network(), request, "POST", form, nullptr, kDefaultTimeoutMs,
-        [success, failure](const HttpResult& result) {
-            QJsonValue reply;
-            if (const auto error = HttpTransfer::acceptJson(result, kBaiduAiReplyTypes, reply)) {
-                KXLog("请求失败---%1", error->description());
-                if (failure) {
-                    failure(*error);
-                }
-                return;
-            }
-            if (success) {
-                success(reply);
-            }
-        });
+    HttpTransfer::send(network(), request, "POST", form, nullptr, kDefaultTimeoutMs,
+                       jsonCompletion(kBaiduAiReplyTypes, std::move(success), std::move(failure)));
 }
 
 void KXHttpRequestManager::baiduCharacterRecognitionWithImageUrlcode(const QString& base64Image,
@@ -400,22 +395,17 @@ void KXHttpRequestManager::baiduCharacterRecognitionWithImageUrlcode(const QStri
     QNetworkRequest request = requestTo(address, kDefaultTimeoutMs);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     request.setRawHeader("Accept", "application/json");
-    HttpTransfer::send(
-        network(), request, "POST", HttpTransfer::formEncode({{"image", base64Image}}), nullptr,
-        kDefaultTimeoutMs, [success, failure](const HttpResult& result) {
-            QJsonValue reply;
-            if (const auto error = HttpTransfer::acceptJson(result, kBaiduAiReplyTypes, reply)) {
-                KXLog("请求失败---%1", error->description());
-                if (failure) {
-                    failure(*error);
-                }
-                return;
-            }
-            KXLog("翻译成功---%1", compactJson(reply));
-            if (success) {
-                success(reply);
-            }
-        });
+    HttpTransfer::send(network(), request, "POST", HttpTransfer::formEncode({{"image", base64Image}}),
+                       nullptr, kDefaultTimeoutMs,
+                       jsonCompletion(
+                           kBaiduAiReplyTypes,
+                           [success = std::move(success)](const QJsonValue& reply) {
+                               KXLog("翻译成功---%1", compactJson(reply));
+                               if (success) {
+                                   success(reply);
+                               }
+                           },
+                           std::move(failure)));
 }
 
 }  // namespace sorvel
