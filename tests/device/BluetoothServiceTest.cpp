@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
+#include "support/AlertWait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 
 using namespace sorvel;
 using test::FakeBleCentral;
+using test::waitForAlert;
 
 namespace {
 const QString kMouse = "/org/bluez/hci0/dev_11_22_33_44_55_66";
@@ -260,21 +262,6 @@ TEST_F(BluetoothLink, OtherStatesOnlyNameThemselves) {
         clock->runDue();
         EXPECT_EQ(service->bleWorkState(), c.text);
     }
-}
-
-QMessageBox* waitForAlert() {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                    found = box;
-                }
-            }
-            return found != nullptr;
-        },
-        2000);
-    return found;
 }
 
 TEST_F(BluetoothLink, RefusedAccessShowsOneAlertWhoseFirstButtonOpensTheBluetoothSettings) {

@@ -3,6 +3,7 @@
 #include "shell/services/AppDelegate.h"
 #include "shell/services/KXAlertViewManager.h"
 #include "shell/services/KXToastManager.h"
+#include "support/AlertWait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,9 @@
 #include <QTest>
 
 using namespace sorvel;
+using test::waitForAlert;
 
 namespace {
-QMessageBox* waitForAlert() {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                    found = box;
-                }
-            }
-            return found != nullptr;
-        },
-        2000);
-    return found;
-}
-
 QStringList buttonTitles(QMessageBox* box) {
     QStringList titles;
     for (QAbstractButton* button : box->buttons()) {
