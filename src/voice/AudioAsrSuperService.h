@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace sorvel {
 
 // The kind of a text that a recogniser reports.
@@ -75,6 +77,10 @@ class AudioAsrSuperService {
     void setByBluetooth(bool byBluetooth) { byBluetooth_ = byBluetooth; }
     bool byBluetooth() const { return byBluetooth_; }
 
+    // Expires when the recogniser is destroyed, so that a holder of the pointer can tell whether it may
+    // still use it (the shared instances go in an order that nobody chooses when the program ends).
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
   protected:
     AudioAsrSuperService() = default;
 
@@ -95,6 +101,7 @@ class AudioAsrSuperService {
   private:
     AudioAsrSuperServiceDelegate* delagate_ = nullptr;
     bool byBluetooth_ = false;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace sorvel

@@ -29,7 +29,7 @@ AudioMonitorServiceManger::AudioMonitorServiceManger() {
 }
 
 AudioMonitorServiceManger::~AudioMonitorServiceManger() {
-    if (asrService_ && asrService_->delagate() == this)
+    if (asrService_ && !asrServiceLifetime_.expired() && asrService_->delagate() == this)
         asrService_->setDelagate(nullptr);
 }
 
@@ -52,6 +52,7 @@ void AudioMonitorServiceManger::startSppeechRecognitionAction() {
     if (AudioAsrSuperService* recogniser =
             Seam<AsrServiceFactory>::get().recogniserForEngine(settings->getASRLanguageType())) {
         asrService_ = recogniser;
+        asrServiceLifetime_ = recogniser->lifetime();
     }
     ++recognition_;
     translationPaste_.stop();

@@ -4,6 +4,8 @@
 #include "platform/Scheduler.h"
 #include "voice/AudioAsrSuperService.h"
 
+#include <memory>
+
 namespace sorvel {
 
 template <class T>
@@ -55,6 +57,7 @@ class AudioMonitorServiceManger : public AudioAsrSuperServiceDelegate {
     PressType pressType_ = 0;
     bool isBluetooth_ = false;
     AudioAsrSuperService* asrService_ = nullptr;
+    std::weak_ptr<const void> asrServiceLifetime_;  // expired once asrService_ is gone
     // Counts recognitions, so that a translation of an earlier one never pastes into a later one.
     quint64 recognition_ = 0;
     quint64 translationForRecognition_ = 0;

@@ -1,6 +1,7 @@
 #include "voice/KXAIUIWebApiAsrService.h"
 
 #include "device/BluetoothManager.h"
+#include "device/UsbManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/StringCoding.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr qint64 kFirstTickMs = 100;
 constexpr qint64 kTickMs = 1000;
 constexpr qint64 kChunkLogIntervalMs = 1000;
+constexpr qint64 kBluetoothOnly = 2;
+constexpr qint64 kRawDataReceiver = 6;  // a USB receiver whose reports carry the mouse's audio
 }  // namespace
 
 KXAIUIWebApiAsrService* KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService() {
@@ -79,6 +82,7 @@ void KXAIUIWebApiAsrService::beginAsrRecognition() {
         webSocket_.reset();
         stopMicrophone();
     }
+    tail_.cancel();
     ++recognition_;
     running_ = true;
     isEnd_ = false;
@@ -161,7 +165,15 @@ void KXAIUIWebApiAsrService::endAsrRecognition() {
     timer_.stop();
     timeIndex_ = 0;
     stopMicrophone();
-    if (!webSocket_) {
+    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == kBluetoothOnly) {
+        tail_.endAfterTail([this] { endStream(); });
+        return;
+    }
+    endStream();
+}
+
+void KXAIUIWebApiAsrService::endStream() {
+    if (!running_ || !webSocket_) {
         return;
     }
     switch (webSocket_->readyState()) {
@@ -189,20 +201,38 @@ void KXAIUIWebApiAsrService::sendEndAndFinish() {
 void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
     auto toRecogniser = [this](const QByteArray& pcm, bool) { pcmDataWorkWithPcm(pcm); };
-    if (mouse->deviceConnectionMode() == 2) {
+    if (mouse->deviceConnectionMode() == kBluetoothOnly) {
         // Again on every open: the pipeline may have cleared the link's callback meanwhile.
-        BluetoothManager::sharedBluetoothManager()->blePcmAudioCallBack(toRecogniser);
+        BluetoothManager::sharedBluetoothManager()->blePcmAudioCallBack(
+            [this](const QByteArray& pcm, bool lastPacket) { onLinkAudio(pcm, lastPacket); });
         KXLog("蓝牙开始");
         return;
     }
     if (onOpen) {
         return;  // the receiver's or the microphone's audio goes on unchanged over a new connection
     }
+    if (mouse->devieType() == kRawDataReceiver) {
+        // Chunks that arrive while no recognition runs are dropped by pcmDataWorkWithPcm.
+        UsbManager::sharedUsbManager()->setPcmCallBack(toRecogniser);
+        KXLog("usb原始数据开始");
+        return;
+    }
     KXLog("usb开始");
     audioQueueCapture_ = std::make_unique<KXAudioQueueCapture>();
     if (!audioQueueCapture_->startRecordWithBlock(
             [this](const QByteArray& chunk) { pcmDataWorkWithPcm(chunk); })) {
         fail(QString("The microphone could not be opened: %1").arg(audioQueueCapture_->errorString()));
+    }
+}
+
+void KXAIUIWebApiAsrService::onLinkAudio(const QByteArray& pcm, bool lastPacket) {
+    if (!isMainThread()) {
+        later([this, pcm, lastPacket] { onLinkAudio(pcm, lastPacket); });
+        return;
+    }
+    pcmDataWorkWithPcm(pcm);
+    if (lastPacket) {
+        tail_.tailArrived();
     }
 }
 
@@ -219,7 +249,7 @@ void KXAIUIWebApiAsrService::recordChunk(const QByteArray& chunk) {
 
 void KXAIUIWebApiAsrService::handleOpen() {
     KXLog("【webSocket】连接成功：%1", connectionNumber_);
-    if (isEnd_) {
+    if (isEnd_ && !tail_.isWaiting()) {
         if (pcmData_.isEmpty()) {
             KXLog("---还没开始就结束了---");
             running_ = false;

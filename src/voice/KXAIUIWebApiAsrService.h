@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SharedInstance.h"
 #include "voice/AudioAsrSuperService.h"
+#include "voice/BluetoothTailWait.h"
 #include "voice/WebSocketConnection.h"
 
 #include <QByteArray>
@@ -66,6 +67,8 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     void stopMicrophone();
     void flushPending();
     void sendEndAndFinish();
+    void endStream();
+    void onLinkAudio(const QByteArray& pcm, bool lastPacket);
 
     void handleOpen();
     void handleText(const QString& message);
@@ -81,6 +84,7 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     std::unique_ptr<WebSocketConnection> webSocket_;
     QByteArray pcmData_;           // audio that arrived while no connection was open
     Timer timer_;                  // the 55 s limit timer
+    BluetoothTailWait tail_;       // holds the end marker until the mouse's last packet
     qint64 timeIndex_ = 0;         // ticks since the begin or the last rollover
     bool running_ = false;         // between begin and the final report or failure
     bool isEnd_ = true;            // the key is up: no further connections but one that

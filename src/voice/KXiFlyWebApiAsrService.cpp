@@ -40,6 +40,7 @@ IFlyDictationProtocol::Credentials KXiFlyWebApiAsrService::credentialsFromSettin
 }
 
 void KXiFlyWebApiAsrService::beginAsrRecognition() {
+    tail_.cancel();
     dropConnection();
     recognizationLanguage_ = LanguageManger::sharedLanguageManger()->audioLanguage();
     firstFrameSent_ = false;
@@ -96,6 +97,9 @@ void KXiFlyWebApiAsrService::readPcmDataFromBLE() {
         [this](const QByteArray& pcm, bool lastPacket) {
             KXAudioObjectManager::isQuite(pcm);
             sendChunk(pcm, lastPacket);
+            if (lastPacket) {
+                tail_.tailArrived();
+            }
         });
 }
 
@@ -135,6 +139,10 @@ void KXiFlyWebApiAsrService::endAsrRecognition() {
     if (audioQueueCapture_) {
         // The chunk that the capture still hands over after stopping is sent with the last frame.
         audioQueueCapture_->stopRecord();
+    }
+    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == kBluetoothOnly) {
+        tail_.endAfterTail([this] { sendChunk({}, true); });
+        return;
     }
     sendChunk({}, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voice/AudioAsrSuperService.h"
+#include "voice/BluetoothTailWait.h"
 #include "voice/IFlyDictationProtocol.h"
 
 #include <QByteArray>
@@ -49,6 +50,7 @@ class KXiFlyWebApiAsrService : public AudioAsrSuperService {
 
     std::unique_ptr<WebSocketConnection> webSocket_;
     std::unique_ptr<KXAudioQueueCapture> audioQueueCapture_;
+    BluetoothTailWait tail_;  // holds the last frame until the mouse's last packet
     IFlyDictationProtocol::Credentials credentials_;
     QString recognizationLanguage_;
     bool isConnected_ = false;

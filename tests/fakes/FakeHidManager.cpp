@@ -31,7 +31,12 @@ void FakeHidManager::close(const QString& device) {
 
 bool FakeHidManager::sendOutputReport(const QString& device, quint8 reportId, const QByteArray& data) {
     outputs_.push_back(OutputReport{device, reportId, data});
-    return !outputFails_ && open_.contains(device);
+    const bool delivered = !outputFails_ && open_.contains(device);
+    if (delivered && outputHandler_) {
+        const OutputReport report = outputs_.back();  // the handler may send more reports
+        outputHandler_(report);
+    }
+    return delivered;
 }
 
 void FakeHidManager::attach(const HidDeviceInfo& device) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace sorvel::test {
@@ -31,6 +32,10 @@ class FakeHidManager : public HidManager {
     void sendInputReport(const QString& device, const QByteArray& report);
 
     void setOpenFails(const QString& device) { openFails_.insert(device); }
+    // Called with every output report the program sends, after it is recorded (a device that acts on it).
+    void setOutputReportHandler(std::function<void(const OutputReport&)> handler) {
+        outputHandler_ = std::move(handler);
+    }
     void setOutputFails(bool fails) { outputFails_ = fails; }
 
     bool started() const { return started_; }
@@ -50,6 +55,7 @@ class FakeHidManager : public HidManager {
     QSet<QString> openFails_;
     bool outputFails_ = false;
     std::vector<OutputReport> outputs_;
+    std::function<void(const OutputReport&)> outputHandler_;
 };
 
 }  // namespace sorvel::test

@@ -16,7 +16,7 @@
 namespace sorvel::test {
 namespace {
 void setEnv(const char* name, const QString& value) {
-    ::setenv(name, value.toUtf8().constData(), 1);
+    qputenv(name, value.toUtf8());
 }
 
 void writeText(const QString& path, const QString& text) {
@@ -88,7 +88,7 @@ PrivatePulseAudio::~PrivatePulseAudio() {
             server_.waitForFinished(2000);
         }
     }
-    ::unsetenv("PULSE_SERVER");
+    qunsetenv("PULSE_SERVER");
 }
 
 void PrivatePulseAudio::play(const QByteArray& pcm) {

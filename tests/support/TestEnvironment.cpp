@@ -29,7 +29,7 @@ std::unique_ptr<QTemporaryDir>& currentHome() {
 }
 
 void setEnv(const char* name, const QString& value) {
-    ::setenv(name, value.toUtf8().constData(), 1);
+    qputenv(name, value.toUtf8());
 }
 }  // namespace
 

@@ -1,4 +1,6 @@
 #include "device/BluetoothManager.h"
+#include "device/SbcFixtures.h"
+#include "device/UsbManager.h"
 #include "fakes/FakeMicrophone.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
@@ -6,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
+#include "voice/BluetoothTailWait.h"
 #include "voice/KXAIUIWebApiAsrService.h"
 #include "voice/KXAudioObjectManager.h"
 
@@ -47,17 +50,17 @@ struct Reports : AudioAsrSuperServiceDelegate {
 class AiuiRecogniser : public testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("SORVEL_AIUI_BASE_URL", peer.baseUrl().toUtf8().constData(), 1);
-        ::setenv("SORVEL_AIUI_APP_ID", kAppId, 1);
-        ::setenv("SORVEL_AIUI_API_KEY", kApiKey, 1);
+        qputenv("SORVEL_AIUI_BASE_URL", peer.baseUrl().toUtf8());
+        qputenv("SORVEL_AIUI_APP_ID", kAppId);
+        qputenv("SORVEL_AIUI_API_KEY", kApiKey);
         log::setSinkForTesting([this](const QString& line) { logLines << line; });
         recogniser = KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService();
         recogniser->setDelagate(&reports);
     }
     void TearDown() override {
-        ::unsetenv("SORVEL_AIUI_BASE_URL");
-        ::unsetenv("SORVEL_AIUI_APP_ID");
-        ::unsetenv("SORVEL_AIUI_API_KEY");
+        qunsetenv("SORVEL_AIUI_BASE_URL");
+        qunsetenv("SORVEL_AIUI_APP_ID");
+        qunsetenv("SORVEL_AIUI_API_KEY");
     }
     VirtualScheduler& virtualTime() { return Seam<Scheduler>::install(std::make_unique<VirtualScheduler>()); }
     bool waitForConnections(int count) {
@@ -340,7 +343,7 @@ TEST_F(AiuiRecogniser, AudioFromAnotherThreadAndANewBeginDropTheOldRecognitionQu
 }
 
 TEST_F(AiuiRecogniser, MissingSettingsFailWithAClearMessage) {
-    ::unsetenv("SORVEL_AIUI_API_KEY");
+    qunsetenv("SORVEL_AIUI_API_KEY");
     recogniser->beginAsrRecognition();
     EXPECT_TRUE(reports.items.isEmpty());  // reported after begin returns
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.ended(); }));
@@ -391,4 +394,49 @@ TEST_F(AiuiRecogniser, BluetoothMouseAudioIsTakenFromTheLinkAndRegisteredAgainOn
     ASSERT_TRUE(waitForConnections(2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->hasPcmCallBack(); }));
     recogniser->endAsrRecognition();
+}
+
+TEST_F(AiuiRecogniser, ARawDataReceiverIsTheSourceInPlaceOfTheMicrophone) {
+    auto& microphone = Seam<Microphone>::install(std::make_unique<test::FakeMicrophone>());
+    KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+    mouse->setDeviceConnectionMode(1);
+    mouse->setDevieType(6);
+
+    recogniser->beginAsrRecognition();
+    EXPECT_EQ(microphone.startCount, 0);
+    EXPECT_TRUE(UsbManager::sharedUsbManager()->hasPcmCallBack());
+    recogniser->endAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.ended(); }));
+}
+
+// The release reaches the recogniser before the mouse's last audio notification: the end marker waits for
+// that packet, or for a short while when the mouse sends nothing more.
+TEST_F(AiuiRecogniser, OverBluetoothTheEndWaitsForTheMousesLastPacket) {
+    VirtualScheduler& clock = virtualTime();
+    KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
+    BluetoothManager* link = BluetoothManager::sharedBluetoothManager();
+    const QByteArray frame = test::deviceFixture("tone.sbc").left(32);
+    ASSERT_EQ(frame.size(), 32);
+
+    for (bool tailComes : {true, false}) {
+        SCOPED_TRACE(tailComes ? "the last packet comes" : "no last packet");
+        const int index = peer.connectionCount();
+        recogniser->beginAsrRecognition();
+        link->eventStart();
+        ASSERT_TRUE(waitForConnections(index + 1));
+        link->receivedMessage(frame);
+        ASSERT_TRUE(waitForAudio(index, 1));
+        link->evenStop();  // the release
+        recogniser->endAsrRecognition();
+        QTest::qWait(50);
+        EXPECT_FALSE(peer.connections()[index].endReceived);
+        if (tailComes) {
+            link->receivedMessage(frame);
+        } else {
+            clock.advance(BluetoothTailWait::WaitMs);
+        }
+        ASSERT_TRUE(waitForEnd(index));
+        EXPECT_EQ(peer.connections()[index].audio.size(), (tailComes ? 2 : 1) * 256);
+        EXPECT_EQ(peer.connections()[index].messagesAfterEnd, 0);
+    }
 }

@@ -1,10 +1,12 @@
 #include "voice/KXiFlyWebApiAsrService.h"
 
 #include "device/BluetoothManager.h"
+#include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "servers/IFlyDictationPeer.h"
 #include "support/TestEnvironment.h"
+#include "voice/BluetoothTailWait.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +181,31 @@ TEST_F(KXiFlyWebApiAsrServiceTest, MissingSettingsFailAtOnceWithoutConnecting) {
     EXPECT_TRUE(delegate.errors.first().contains("iflytek_iat/api_secret"));
     QTest::qWait(50);
     EXPECT_EQ(peer.connectionCount(), 0);
+}
+
+// The release reaches the recogniser before the mouse's last audio notification: the last frame waits for
+// that packet (and carries its audio), or for a short while when the mouse sends nothing more.
+TEST_F(KXiFlyWebApiAsrServiceTest, TheLastFrameWaitsForTheMousesLastPacketAfterTheRelease) {
+    auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
+    for (bool tailComes : {true, false}) {
+        SCOPED_TRACE(tailComes ? "the last packet comes" : "no last packet");
+        const int index = peer.connectionCount();
+        link()->setPcmCallBack({});  // as the pipeline does on the final text
+        recogniser()->beginAsrRecognition();
+        ASSERT_TRUE(waitForOpen());
+        link()->eventStart();
+        link()->receivedMessage(sbcFrames().left(32 * 5));
+        link()->evenStop();  // the release
+        recogniser()->endAsrRecognition();
+        QTest::qWait(50);
+        EXPECT_FALSE(peer.connections()[index].frameKinds.contains("last"));
+        if (tailComes) {
+            link()->receivedMessage(sbcFrames().mid(32 * 5, 32 * 2));
+        } else {
+            clock.advance(BluetoothTailWait::WaitMs);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.connections()[index].frameKinds.contains("last"); }));
+        EXPECT_EQ(peer.connections()[index].frameKinds.count("last"), 1);
+        EXPECT_EQ(peer.connections()[index].audio.size(), (tailComes ? 7 : 5) * 256);
+    }
 }

@@ -109,7 +109,7 @@ TEST_F(RecordingFile, WithoutADocumentsFolderNothingIsWrittenAndTheEndSaysSo) {
     // The data folder is a plain file, so the Documents folder cannot be made.
     const QString blocker = test::TestEnvironment::home() + "/not-a-folder";
     QFile(blocker).open(QIODevice::WriteOnly);
-    ::setenv("XDG_DATA_HOME", blocker.toUtf8().constData(), 1);
+    qputenv("XDG_DATA_HOME", blocker.toUtf8());
 
     recorder->beginRecord();
     recorder->writePcmData(QByteArray(1280, 'a'));

@@ -15,8 +15,11 @@ sox -n -r 16000 -c 1 -e signed -b 16 "$work/tone.au" synth 0.2 sine 440 vol 0.5
 # A spoken word.
 espeak-ng -w "$work/hello.wav" "hello"
 sox "$work/hello.wav" -r 16000 -c 1 -e signed -b 16 "$work/hello.au"
+# A spoken phrase, for the tests that follow a dictation from the mouse to the pasted text.
+espeak-ng -s 130 -w "$work/phrase.wav" "hello from the voice mouse"
+sox "$work/phrase.wav" -r 16000 -c 1 -e signed -b 16 "$work/phrase.au"
 
-for name in tone hello; do
+for name in tone hello phrase; do
     raw "$work/$name.au" "$name.pcm"
     sbcenc -s 8 -B 16 -b 12 "$work/$name.au" > "$name.sbc"
     sbcdec -f "$work/${name}_dec.au" "$name.sbc"

@@ -4,7 +4,7 @@
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "voice/PressEventDispatcher.h"
-#include "voice/x11/PasteTargetProcess.h"
+#include "support/PasteTargetProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
-#include "voice/x11/PasteTargetProcess.h"
+#include "support/PasteTargetProcess.h"
 
 #include <gtest/gtest.h>
 

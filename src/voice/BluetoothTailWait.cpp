@@ -1,0 +1,41 @@
+#include "voice/BluetoothTailWait.h"
+
+#include "device/BluetoothManager.h"
+#include "platform/Log.h"
+
+namespace sorvel {
+
+bool BluetoothTailWait::linkOwesTail() {
+    const BluetoothManager* link = BluetoothManager::sharedBluetoothManager();
+    return link->theLastPcmPack() && !link->notSend();
+}
+
+void BluetoothTailWait::endAfterTail(std::function<void()> end) {
+    if (!linkOwesTail()) {
+        end();
+        return;
+    }
+    pending_ = std::move(end);
+    timer_.start(WaitMs, [this] {
+        KXLog("no audio after the release: ending the stream without it");
+        runPending();
+    });
+}
+
+void BluetoothTailWait::tailArrived() {
+    runPending();
+}
+
+void BluetoothTailWait::cancel() {
+    timer_.stop();
+    pending_ = nullptr;
+}
+
+void BluetoothTailWait::runPending() {
+    timer_.stop();
+    if (std::function<void()> end = std::exchange(pending_, nullptr)) {
+        end();
+    }
+}
+
+}  // namespace sorvel

@@ -1,0 +1,154 @@
+#include "support/ScriptedMouse.h"
+
+#include "device/BluetoothService.h"
+#include "device/UsbManager.h"
+#include "foundation/KXUserInfoData.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+
+namespace sorvel::test {
+
+namespace {
+
+constexpr int kFrameSize = 32;
+// The shipped identification lists these as the mouse's service and command characteristic.
+constexpr const char* kServiceUuid = "0783FFF1-8535-B5A0-7140-A304D2495CB8";
+constexpr const char* kCommandUuid = "FFF0";
+
+QByteArray keyReport(quint8 code) {
+    QByteArray report(6, '\0');
+    report[0] = 0x0A;
+    report[5] = static_cast<char>(code);
+    return report;
+}
+
+QByteArray readFixture(const QString& name) {
+    QFile file(dataPath("device/" + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+KXMouseInfoItem* mouseRecord() {
+    return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+}
+
+}  // namespace
+
+ScriptedBluetoothMouse::ScriptedBluetoothMouse(FakeBleCentral& central) : central_(central) {
+    const QList<BleCharacteristic> characteristics{
+        FakeBleCentral::characteristic(BluetoothService::OtaWriteUuid, BleProperty::WriteWithoutResponse),
+        FakeBleCentral::characteristic(BluetoothService::OtaReadUuid, BleProperty::Notify),
+        FakeBleCentral::characteristic(
+            kCommandUuid, BleProperty::WriteWithoutResponse | BleProperty::Write | BleProperty::Notify)};
+    central_.addPeripheral(FakeBleCentral::Peripheral{
+        kPeripheral, "Varnel M1", {{FakeBleCentral::service(kServiceUuid), characteristics}}, true});
+}
+
+bool ScriptedBluetoothMouse::connect(int timeoutMs) {
+    BluetoothService::sharedManager();
+    if (!QTest::qWaitFor([this] { return !central_.writes().empty(); }, timeoutMs)) {
+        return false;
+    }
+    // Model 265 (bytes 6 and 9 in the two-byte form), serial 12 34 56 78 90 AB.
+    central_.notify(kPeripheral, kCommandUuid, QByteArray::fromHex("0a0100500300092312011234567890ab"));
+    return QTest::qWaitFor([] { return mouseRecord()->deviceNum() == 265; }, timeoutMs);
+}
+
+void ScriptedBluetoothMouse::key(quint8 code) {
+    central_.notify(kPeripheral, kCommandUuid, keyReport(code));
+}
+
+void ScriptedBluetoothMouse::audio(const QByteArray& frames) {
+    central_.notify(kPeripheral, kCommandUuid, frames);
+}
+
+void ScriptedBluetoothMouse::stream(const QByteArray& sbc, int framesPerNotification) {
+    const int step = framesPerNotification * kFrameSize;
+    for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
+        audio(sbc.mid(offset, step));
+    }
+}
+
+void ScriptedBluetoothMouse::dictate(const QByteArray& sbc, int tailFrames) {
+    const qsizetype tailStart = sbc.size() - tailFrames * kFrameSize;
+    key(0x21);
+    stream(sbc.left(tailStart));
+    key(0x22);
+    audio(sbc.mid(tailStart));
+}
+
+ScriptedUsbReceiver::ScriptedUsbReceiver(FakeHidManager& hid) : hid_(hid) {
+    // The receiver's "type a key" command: left Control (modifier 0x01) with the V key (usage 0x19).
+    const QByteArray typePaste = QByteArray::fromHex("0a04a10119").leftJustified(8, '\0');
+    hid_.setOutputReportHandler([this, typePaste](const FakeHidManager::OutputReport& report) {
+        if (report.device == kDevice && report.data == typePaste) {
+            ++typedPastes_;
+            if (onTypePaste) {
+                onTypePaste();
+            }
+        }
+    });
+}
+
+bool ScriptedUsbReceiver::plugIn(int timeoutMs) {
+    hid_.attach(FakeHidManager::device(kDevice, 0xABC8, 0xCA07, "Dravik Inc."));
+    UsbManager::sharedUsbManager();
+    if (!QTest::qWaitFor([this] { return !hid_.outputReports().empty(); }, timeoutMs)) {
+        return false;
+    }
+    // Connected, 80 % battery, model 295 (bytes 6 and 9), serial 12 34 56 78 9A BC.
+    hid_.sendInputReport(kDevice, QByteArray::fromHex("0a01005003002723120112345678"
+                                                      "9abc00000000"));
+    return QTest::qWaitFor([] { return mouseRecord()->devieType() == 6; }, timeoutMs);
+}
+
+void ScriptedUsbReceiver::key(quint8 code) {
+    hid_.sendInputReport(kDevice, keyReport(code));
+}
+
+void ScriptedUsbReceiver::audioFrame(const QByteArray& frame) {
+    // The report id, one frame, the rest of the 64-byte report unused.
+    hid_.sendInputReport(kDevice, (QByteArray(1, 0x0A) + frame).leftJustified(64, '\0'));
+}
+
+void ScriptedUsbReceiver::dictate(const QByteArray& sbc) {
+    key(0x21);
+    for (qsizetype offset = 0; offset + kFrameSize <= sbc.size(); offset += kFrameSize) {
+        audioFrame(sbc.mid(offset, kFrameSize));
+    }
+    key(0x22);
+}
+
+QByteArray phraseSbc() {
+    return readFixture("phrase.sbc");
+}
+
+QByteArray phraseDecodedPcm() {
+    return readFixture("phrase.sbcdec.pcm");
+}
+
+QString pcmMismatch(const QByteArray& received, const QByteArray& reference) {
+    if (received.size() != reference.size()) {
+        return QString("%1 bytes of audio instead of %2").arg(received.size()).arg(reference.size());
+    }
+    const auto* a = reinterpret_cast<const qint16*>(received.constData());
+    const auto* b = reinterpret_cast<const qint16*>(reference.constData());
+    double ab = 0;
+    double aa = 0;
+    double bb = 0;
+    for (qsizetype i = 0; i < received.size() / 2; ++i) {
+        ab += double(a[i]) * b[i];
+        aa += double(a[i]) * a[i];
+        bb += double(b[i]) * b[i];
+    }
+    const double correlation = (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+    if (correlation < 0.99) {
+        return QString("correlation %1 with the decoded phrase").arg(correlation);
+    }
+    return {};
+}
+
+}  // namespace sorvel::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "fakes/FakeBleCentral.h"
+#include "fakes/FakeHidManager.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace sorvel::test {
+
+// The mouse of a test, speaking over the fake Bluetooth central as the real one does: it is listed by the
+// system, answers the information request with its reply, and sends key reports and SBC audio notifications.
+// The link runs on the real scheduler, so every call runs the event loop until the link has acted.
+class ScriptedBluetoothMouse {
+  public:
+    // A model 265 mouse that offers the shipped identification's service and command characteristic.
+    explicit ScriptedBluetoothMouse(FakeBleCentral& central);
+
+    // Starts the link, waits for its information request and answers it; true once the model is known.
+    bool connect(int timeoutMs = 10000);
+    // A key report carrying `code` (0x21 is the dictation key going down, 0x22 coming up).
+    void key(quint8 code);
+    // One notification of SBC frames.
+    void audio(const QByteArray& frames);
+    // The frames in notifications of `framesPerNotification` frames each.
+    void stream(const QByteArray& sbc, int framesPerNotification = 5);
+    // A whole dictation: the key goes down, the frames but the last `tailFrames` follow in notifications,
+    // the key comes up and the mouse sends the last frames in one notification after the release, as the
+    // real one does.
+    void dictate(const QByteArray& sbc, int tailFrames = 3);
+
+    static constexpr const char* kPeripheral = "/org/bluez/hci0/dev_C0_FF_EE_00_12_65";
+
+  private:
+    FakeBleCentral& central_;
+};
+
+// The mouse's USB receiver on the fake HID backend: plugged in, it answers the information request, sends key
+// reports and audio reports (one SBC frame each), and, like the real receiver, types Ctrl+V as a keyboard
+// when the program asks it to (the test says how, through `onTypePaste`).
+class ScriptedUsbReceiver {
+  public:
+    // A receiver of model 295 that delivers the mouse's audio (raw data) in the shipped identification.
+    explicit ScriptedUsbReceiver(FakeHidManager& hid);
+
+    // Attaches the receiver, starts the link, waits for the information request and answers it.
+    bool plugIn(int timeoutMs = 10000);
+    void key(quint8 code);
+    void audioFrame(const QByteArray& frame);
+    // The key goes down, every frame follows in its own report, the key comes up.
+    void dictate(const QByteArray& sbc);
+
+    // Called when the program asks the receiver to type Ctrl+V.
+    std::function<void()> onTypePaste;
+    int typedPastes() const { return typedPastes_; }
+
+    static constexpr const char* kDevice = "/dev/hidraw7";
+
+  private:
+    FakeHidManager& hid_;
+    int typedPastes_ = 0;
+};
+
+// SBC frames of the dictation fixtures (32 bytes each) and the reference PCM that sbcdec made of them.
+QByteArray phraseSbc();
+QByteArray phraseDecodedPcm();
+
+// Why `received` is not `reference` (16-bit little-endian PCM): a different length, or a normalised
+// correlation under 0.99; empty when it is the same audio.
+QString pcmMismatch(const QByteArray& received, const QByteArray& reference);
+
+}  // namespace sorvel::test
