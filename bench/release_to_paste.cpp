@@ -1,18 +1,29 @@
 // How long the program takes from the release of a voice key to the paste keystroke, against a loopback AIUI
 // peer that answers the final result at once, beside the bare loopback WebSocket round trip that the path
 // cannot avoid. Each benchmark reports the median and the 95th percentile of its runs (microseconds).
+#include "device/BluetoothManager.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeMicrophone.h"
+#include "fakes/FakePermissionProbe.h"
 #include "fakes/FakeSystemLocale.h"
+#include "fakes/RecordingKeySynthesizer.h"
+#include "foundation/KXUserInfoData.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
 #include "voice/KXAIUIWebApiAsrService.h"
+#include "voice/LinkedVoiceDeviceServices.h"
+#include "voice/PressEventDispatcher.h"
+#include "voice/PressEventManager.h"
+#include "voice/SharedAsrServiceFactory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -28,6 +39,10 @@ namespace {
 
 constexpr const char* kAppId = "5f3a9c21";
 constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
+
+// The loopback AIUI service of every benchmark: the program reads its settings once, so one service serves
+// all.
+AiuiPeer* service = nullptr;
 
 // Runs the event loop until `done` holds.
 template <class Condition>
@@ -100,11 +115,8 @@ struct FinalCatcher : AudioAsrSuperServiceDelegate {
 
 // The recogniser alone: from endAsrRecognition to the final report, over an open connection.
 void RecogniserEndToFinalReport(benchmark::State& state) {
-    AiuiPeer peer(kAppId, kApiKey);
+    AiuiPeer& peer = *service;
     peer.setScriptOnEnd({AiuiPeer::result("好", "apd", true)});
-    ::setenv("SORVEL_AIUI_BASE_URL", peer.baseUrl().toUtf8().constData(), 1);
-    ::setenv("SORVEL_AIUI_APP_ID", kAppId, 1);
-    ::setenv("SORVEL_AIUI_API_KEY", kApiKey, 1);
     KXAIUIWebApiAsrService* recogniser = KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService();
     FinalCatcher catcher;
     recogniser->setDelagate(&catcher);
@@ -134,6 +146,62 @@ void RecogniserEndToFinalReport(benchmark::State& state) {
 }
 BENCHMARK(RecogniserEndToFinalReport)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// The real scheduler, with a wall clock that the benchmark moves on between runs, so that presses that follow
+// each other at once are not taken for a double click (which the program refuses within a second).
+class MovableClockScheduler : public QtScheduler {
+  public:
+    QDateTime now() const override { return QtScheduler::now().addMSecs(offsetMs); }
+    qint64 offsetMs = 0;
+};
+
+QByteArray keyReport(quint8 code) {
+    QByteArray report(6, '\0');
+    report[0] = 0x0A;
+    report[5] = static_cast<char>(code);
+    return report;
+}
+
+// The whole path of a Bluetooth dictation's end: the release report and the mouse's last audio notification
+// reach the parser; the key dispatcher, the pipeline and the AIUI recogniser send the end marker; the peer
+// answers the final result at once; the pipeline copies the text and types Ctrl+V (recorded, not typed).
+void ReleaseReportToPasteKeystroke(benchmark::State& state) {
+    AiuiPeer& peer = *service;
+    peer.setScriptOnEnd({AiuiPeer::result("你好", "rpl", true)});
+    auto& keys = Seam<KeySynthesizer>::install(std::make_unique<test::RecordingKeySynthesizer>());
+    KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
+    BluetoothManager* parser = BluetoothManager::sharedBluetoothManager();
+    QFile sbc(QString(SORVEL_BENCH_DATA_DIR) + "/device/phrase.sbc");
+    sbc.open(QIODevice::ReadOnly);
+    const QByteArray frames = sbc.read(32 * 10);
+
+    auto& clock = Seam<Scheduler>::install(std::make_unique<MovableClockScheduler>());
+
+    Samples samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clock.offsetMs += 2 * PressEventManager::kMinStartIntervalMs;
+        const qsizetype pastes = keys.strokes.size();
+        const int connections = peer.connectionCount();
+        parser->receivedMessage(keyReport(0x21));
+        parser->receivedMessage(frames.left(32 * 5));
+        spinUntil([&] {
+            return peer.connectionCount() > connections && !peer.connections().back().audioMessages.isEmpty();
+        });
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        parser->receivedMessage(keyReport(0x22));
+        parser->receivedMessage(frames.mid(32 * 5));  // the notification that follows the release
+        spinUntil([&] { return keys.strokes.size() > pastes; });
+        const qint64 elapsed = timer.nsecsElapsed();
+        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
+        samples.add(elapsed);
+    }
+    samples.report(state);
+}
+BENCHMARK(ReleaseReportToPasteKeystroke)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,11 +214,27 @@ int main(int argc, char** argv) {
     Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(home.path() + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<test::FakeSystemLocale>(QStringList{"en-US"}));
+    // The program's voice road, with recorded keys and clipboard in place of the desktop's.
+    Seam<Clipboard>::install(std::make_unique<test::FakeClipboard>());
+    Seam<KeySynthesizer>::install(std::make_unique<test::RecordingKeySynthesizer>());
+    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+    Seam<Microphone>::install(std::make_unique<test::FakeMicrophone>());
+    Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
+    Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());
+    Seam<VoiceDeviceServices>::install(std::make_unique<LinkedVoiceDeviceServices>());
+
+    auto peer = std::make_unique<AiuiPeer>(kAppId, kApiKey);
+    service = peer.get();
+    qputenv("SORVEL_AIUI_BASE_URL", peer->baseUrl().toUtf8());
+    qputenv("SORVEL_AIUI_APP_ID", kAppId);
+    qputenv("SORVEL_AIUI_API_KEY", kApiKey);
 
     log::setSinkForTesting([](const QString&) {});  // the program's log lines would hide the figures
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ResetRegistry::resetAll();  // the shared services' windows go before the application object
+    peer.reset();
     return 0;
 }

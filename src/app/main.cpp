@@ -101,5 +101,7 @@ int main(int argc, char* argv[]) {
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");
+    // The shared services own windows and sockets: they go while the application object still exists.
+    sorvel::ResetRegistry::resetAll();
     return status;
 }
