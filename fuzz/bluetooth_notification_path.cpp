@@ -1,14 +1,11 @@
 // Feeds arbitrary notifications through the Bluetooth central into the report parser, on the command
 // characteristic and on the firmware-update answer characteristic, with and without a listener for audio.
+#include "FuzzSupport.h"
 #include "device/BluetoothManager.h"
 #include "device/BluetoothService.h"
 #include "device/DeviceIdentification.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 
-#include <QCoreApplication>
 #include <QVariantMap>
 
 #include <cstddef>
@@ -17,17 +14,6 @@
 using namespace sorvel;
 
 namespace {
-class MemoryStore : public KeyValueStore {
-  public:
-    QVariant value(const QString& key) const override { return values_.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
-    void remove(const QString& key) override { values_.remove(key); }
-    bool synchronize() override { return true; }
-
-  private:
-    QVariantMap values_;
-};
-
 class SilentCentral : public BleCentral {
   public:
     void start(Delegate*) override {}
@@ -45,21 +31,11 @@ class SilentCentral : public BleCentral {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const bool quiet = [] {
-        log::setSinkForTesting([](const QString&) {});  // the log of every report would dominate the run
-        return true;
-    }();
-    (void)quiet;
     if (size < 1) {
         return 0;
     }
     ResetRegistry::resetAll();
-    Seam<KeyValueStore>::install(std::make_unique<MemoryStore>());
-    Seam<Scheduler>::install(std::make_unique<QtScheduler>());
+    fuzz::setUpEnvironment();
     Seam<BleCentral>::install(std::make_unique<SilentCentral>());
     DeviceIdentification::setForTesting(QList<QVariantMap>{{{"uuid", "FFF0"}}, {{"uuid", "FFF1"}}});
     BluetoothService* service = BluetoothService::sharedManager();

@@ -1,14 +1,11 @@
 // Feeds arbitrary input reports to the USB receiver link: device information, key codes, audio and the
 // Morlix layout, from receivers of every manufacturer form and receiver class.
+#include "FuzzSupport.h"
 #include "device/DeviceIdentification.h"
 #include "device/UsbManager.h"
 #include "foundation/KXUserInfoData.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 
-#include <QCoreApplication>
 #include <QVariantMap>
 
 #include <cstddef>
@@ -17,17 +14,6 @@
 using namespace sorvel;
 
 namespace {
-class MemoryStore : public KeyValueStore {
-  public:
-    QVariant value(const QString& key) const override { return values_.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
-    void remove(const QString& key) override { values_.remove(key); }
-    bool synchronize() override { return true; }
-
-  private:
-    QVariantMap values_;
-};
-
 // Hands the link's callbacks to the fuzzer.
 class ScriptedHid : public HidManager {
   public:
@@ -42,21 +28,11 @@ const char* const kManufacturers[] = {"vvqo.Ltd", "Tolvex.AI", "Tolvex.usbAudio"
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const bool quiet = [] {
-        log::setSinkForTesting([](const QString&) {});  // the log of every report would dominate the run
-        return true;
-    }();
-    (void)quiet;
     if (size < 2) {
         return 0;
     }
     ResetRegistry::resetAll();
-    Seam<KeyValueStore>::install(std::make_unique<MemoryStore>());
-    Seam<Scheduler>::install(std::make_unique<QtScheduler>());
+    fuzz::setUpEnvironment();
     auto& hid = Seam<HidManager>::install(std::make_unique<ScriptedHid>());
     DeviceIdentification::setForTesting(QList<QVariantMap>{
         {{"pid", "0x0102"}, {"vid", "0x1ea8"}, {"model", "265"}, {"rawdata", "1"}},
