@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonDocument>
-#include <QNetworkInterface>
 
 namespace sorvel {
 
@@ -59,25 +58,6 @@ std::optional<QJsonObject> readJsonObject(const QString& path) {
 
 QString secret(const char* key) {
     return ServiceSettings::shared().value(QString::fromLatin1(key));
-}
-
-// Whole seconds since 1970 as decimal text.
-QString currentTimeStamp() {
-    return QString::number(Seam<Scheduler>::get().now().toSecsSinceEpoch());
-}
-
-// The hardware address of the first interface that is not the loopback, as "AA:BB:CC:DD:EE:FF"; "" when none.
-QString macAddress() {
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
-            continue;
-        }
-        const QString address = interface.hardwareAddress();
-        if (address.size() == 17 && address != QLatin1String("00:00:00:00:00:00")) {
-            return address.toUpper();
-        }
-    }
-    return {};
 }
 
 QString base64Text(const QByteArray& bytes) {
@@ -291,7 +271,7 @@ QString DeviceConfigManger::getUrl(const QString& url, const QString& encryptPar
             QStringLiteral("channel_id=01&device_id=%1&model=%2&pcid=%3&timestramp=%4&action=%5")
                 .arg(sn)
                 .arg(model)
-                .arg(macAddress(), currentTimeStamp(), QStringLiteral("click"));
+                .arg(kx_getMacAddress(), kx_getCurrentTimeStamp(), QStringLiteral("click"));
         const QString data = base64Text(query.toUtf8());
         return url + QLatin1Char('?') + signedQuery(data, secret(kDalvoSaltKey));
     }
@@ -299,7 +279,7 @@ QString DeviceConfigManger::getUrl(const QString& url, const QString& encryptPar
         QStringLiteral("channel_id=0l&device_id=%1&model=%2&pcid=%3&timestamp=%4&token=%5&action=%6")
             .arg(sn)
             .arg(model)
-            .arg(macAddress(), currentTimeStamp(), secret(kZephrinTokenKey), QStringLiteral("click"));
+            .arg(kx_getMacAddress(), kx_getCurrentTimeStamp(), secret(kZephrinTokenKey), QStringLiteral("click"));
     const QString data = base64Text(xor_encrypt(query.toUtf8()));
     return url + QLatin1Char('&') + signedQuery(data, secret(kZephrinKeyKey));
 }
