@@ -19,6 +19,7 @@
 #include "voice/PressEventDispatcher.h"
 #include "voice/SharedAsrServiceFactory.h"
 #include "voice/SpeechParsingManager.h"
+#include "voice/SpeechTextWindow.h"
 #include "voice/TextWindowServices.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,12 @@ class MainRoad : public testing::Test {
         qputenv(name, value.toUtf8());
         setNames << name;
     }
-    static QString liveText() { return SpeechParsingManager::sharedSpeechParsingManager()->getOrResultStr(); }
+    // The text that the recognised-text window shows while it is on screen.
+    static QString liveText() {
+        auto* window =
+            static_cast<SpeechTextWindow*>(SpeechParsingManager::sharedSpeechParsingManager()->window());
+        return window->isVisible() ? window->sourceText() : QString();
+    }
     bool waitForLiveText(const QString& text) {
         return QTest::qWaitFor([&] { return liveText() == text; }, 10000);
     }
