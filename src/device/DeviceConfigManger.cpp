@@ -279,7 +279,8 @@ QString DeviceConfigManger::getUrl(const QString& url, const QString& encryptPar
         QStringLiteral("channel_id=0l&device_id=%1&model=%2&pcid=%3&timestamp=%4&token=%5&action=%6")
             .arg(sn)
             .arg(model)
-            .arg(kx_getMacAddress(), kx_getCurrentTimeStamp(), secret(kZephrinTokenKey), QStringLiteral("click"));
+            .arg(kx_getMacAddress(), kx_getCurrentTimeStamp(), secret(kZephrinTokenKey),
+                 QStringLiteral("click"));
     const QString data = base64Text(xor_encrypt(query.toUtf8()));
     return url + QLatin1Char('&') + signedQuery(data, secret(kZephrinKeyKey));
 }

@@ -3,8 +3,8 @@
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
-#include "voice/PressEventDispatcher.h"
 #include "support/PasteTargetProcess.h"
+#include "voice/PressEventDispatcher.h"
 
 #include <gtest/gtest.h>
 
