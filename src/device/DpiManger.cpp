@@ -131,7 +131,7 @@ void DpiManger::setDpiNumByIndex(qsizetype position) {
         KXLog("the sensor has no DPI code for position %1; nothing sent", position);
         return;
     }
-    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == 2) {
+    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->connectedOverBluetoothOnly()) {
         const QByteArray command = KXHidHelper::sharedManager()->sendSetDpiNum(*code);
         if (bluetoothSender_) {
             bluetoothSender_(command);

@@ -12,15 +12,15 @@ qint64 KXMyUtils::getsTheConnectionModeOfTheCurrentDevice() {
         SharedInstance<BluetoothService>::exists() && BluetoothService::sharedManager()->connected();
     const bool usb =
         SharedInstance<UsbManager>::exists() && UsbManager::sharedUsbManager()->hidDeviceConnected();
-    qint64 mode = 0;
+    qint64 mode = KXMouseInfoItem::kConnectedNone;
     if (bluetooth && usb) {
-        mode = 3;
+        mode = KXMouseInfoItem::kConnectedOverBoth;
         KXLog("当前连接模式：双模");
     } else if (bluetooth) {
-        mode = 2;
+        mode = KXMouseInfoItem::kConnectedOverBluetooth;
         KXLog("当前连接模式：蓝牙");
     } else if (usb) {
-        mode = 1;
+        mode = KXMouseInfoItem::kConnectedOverReceiver;
         KXLog("当前连接模式：2.4G");
     } else {
         KXLog("当前连接模式：未连接");

@@ -169,13 +169,14 @@ void UsbManager::getHidDataWithBuf(const QByteArray& report) {
     const QString manufacturer = getManufacturer();
     if (kAlwaysConnected.contains(manufacturer)) {
         hidDeviceConnected_ = true;
-        item->setDeviceConnectionMode(1);
+        item->setDeviceConnectionMode(KXMouseInfoItem::kConnectedOverReceiver);
     } else {
         if (connected == hidDeviceConnected_ && !readNextReplyInFull_) {
             return;
         }
         hidDeviceConnected_ = connected;
-        item->setDeviceConnectionMode(connected ? 1 : 0);
+        item->setDeviceConnectionMode(connected ? KXMouseInfoItem::kConnectedOverReceiver
+                                                : KXMouseInfoItem::kConnectedNone);
     }
     readNextReplyInFull_ = false;
     KXLog("当前鼠标的随机码：%1", at(report, 2));
@@ -218,7 +219,7 @@ void UsbManager::setPidAndVidWithDeviceRef(const HidDeviceInfo& device) {
     for (const DeviceIdentification::Receiver& receiver : DeviceIdentification::receivers()) {
         if (receiver.pid == device.productId && receiver.vid == device.vendorId &&
             receiver.model == item->deviceNum() && receiver.rawdata == QLatin1String("1")) {
-            receiverClass = 6;
+            receiverClass = KXMouseInfoItem::kRawDataReceiverType;
         }
     }
     item->setDevieType(receiverClass);

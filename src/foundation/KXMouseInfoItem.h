@@ -37,12 +37,20 @@ class KXMouseInfoItem {
     void setType(qint64 value);
     qint64 devieType() const;
     void setDevieType(qint64 value);
+    // The receiver class of a USB receiver whose reports carry the mouse's audio.
+    static constexpr qint64 kRawDataReceiverType = 6;
+    bool hasRawDataReceiver() const { return devieType() == kRawDataReceiverType; }
     qint64 dpi() const;
     void setDpi(qint64 value);
 
-    // 0 none, 1 USB receiver, 2 Bluetooth, 3 both.
+    // The links the mouse is connected over.
+    static constexpr qint64 kConnectedNone = 0;
+    static constexpr qint64 kConnectedOverReceiver = 1;
+    static constexpr qint64 kConnectedOverBluetooth = 2;
+    static constexpr qint64 kConnectedOverBoth = 3;
     qint64 deviceConnectionMode() const { return deviceConnectionMode_; }
     void setDeviceConnectionMode(qint64 value) { deviceConnectionMode_ = value; }
+    bool connectedOverBluetoothOnly() const { return deviceConnectionMode_ == kConnectedOverBluetooth; }
     // A null text at start, "" after the mouse went away: either means no serial number is known.
     QString sn() const { return sn_; }
     void setSn(const QString& value) { sn_ = value; }

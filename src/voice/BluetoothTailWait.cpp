@@ -1,11 +1,16 @@
 #include "voice/BluetoothTailWait.h"
 
 #include "device/BluetoothManager.h"
+#include "foundation/KXUserInfoData.h"
 #include "platform/Log.h"
 
 namespace sorvel {
 
 bool BluetoothTailWait::linkOwesTail() {
+    // Presses on the USB receiver move the Bluetooth link's gate too: only a Bluetooth-only mouse streams it.
+    if (!KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->connectedOverBluetoothOnly()) {
+        return false;
+    }
     const BluetoothManager* link = BluetoothManager::sharedBluetoothManager();
     return link->theLastPcmPack() && !link->notSend();
 }

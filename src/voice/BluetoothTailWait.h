@@ -23,7 +23,8 @@ class BluetoothTailWait {
     void cancel();
     bool isWaiting() const { return static_cast<bool>(pending_); }
 
-    // Whether the link has seen the stop code and not yet passed on the packet that follows it.
+    // Whether the mouse streams over Bluetooth and the link has seen the stop code but not yet passed on the
+    // packet that follows it.
     static bool linkOwesTail();
 
   private:

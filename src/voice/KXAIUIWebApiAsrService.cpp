@@ -24,8 +24,6 @@ namespace {
 constexpr qint64 kFirstTickMs = 100;
 constexpr qint64 kTickMs = 1000;
 constexpr qint64 kChunkLogIntervalMs = 1000;
-constexpr qint64 kBluetoothOnly = 2;
-constexpr qint64 kRawDataReceiver = 6;  // a USB receiver whose reports carry the mouse's audio
 }  // namespace
 
 KXAIUIWebApiAsrService* KXAIUIWebApiAsrService::sharedKXAIUIWebApiAsrService() {
@@ -165,11 +163,7 @@ void KXAIUIWebApiAsrService::endAsrRecognition() {
     timer_.stop();
     timeIndex_ = 0;
     stopMicrophone();
-    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == kBluetoothOnly) {
-        tail_.endAfterTail([this] { endStream(); });
-        return;
-    }
-    endStream();
+    tail_.endAfterTail([this] { endStream(); });
 }
 
 void KXAIUIWebApiAsrService::endStream() {
@@ -201,7 +195,7 @@ void KXAIUIWebApiAsrService::sendEndAndFinish() {
 void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
     auto toRecogniser = [this](const QByteArray& pcm, bool) { pcmDataWorkWithPcm(pcm); };
-    if (mouse->deviceConnectionMode() == kBluetoothOnly) {
+    if (mouse->connectedOverBluetoothOnly()) {
         // Again on every open: the pipeline may have cleared the link's callback meanwhile.
         BluetoothManager::sharedBluetoothManager()->blePcmAudioCallBack(
             [this](const QByteArray& pcm, bool lastPacket) { onLinkAudio(pcm, lastPacket); });
@@ -211,7 +205,7 @@ void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     if (onOpen) {
         return;  // the receiver's or the microphone's audio goes on unchanged over a new connection
     }
-    if (mouse->devieType() == kRawDataReceiver) {
+    if (mouse->hasRawDataReceiver()) {
         // Chunks that arrive while no recognition runs are dropped by pcmDataWorkWithPcm.
         UsbManager::sharedUsbManager()->setPcmCallBack(toRecogniser);
         KXLog("usb原始数据开始");

@@ -12,8 +12,6 @@
 
 namespace sorvel {
 namespace {
-constexpr qint64 kBluetoothOnly = 2;
-constexpr qint64 kRawDataReceiver = 6;
 
 OnDeviceSpeechRecognizer& engine() {
     return Seam<OnDeviceSpeechRecognizer>::get();
@@ -63,7 +61,7 @@ void KXSystemAsrService::beginAsrRecognition() {
     engine().start(localeIdentifier_, std::move(handler));
 
     KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
-    if (mouse->deviceConnectionMode() != kBluetoothOnly && mouse->devieType() == kRawDataReceiver) {
+    if (!mouse->connectedOverBluetoothOnly() && mouse->hasRawDataReceiver()) {
         fromRowdata();
     } else {
         readAudioStreamFromMicphone();

@@ -12,9 +12,6 @@
 #include "voice/WebSocketConnection.h"
 
 namespace sorvel {
-namespace {
-constexpr qint64 kBluetoothOnly = 2;
-}  // namespace
 
 KXiFlyWebApiAsrService* KXiFlyWebApiAsrService::sharedKXiFlyWebApiAsrService() {
     return &SharedInstance<KXiFlyWebApiAsrService>::get();
@@ -84,7 +81,7 @@ void KXiFlyWebApiAsrService::onOpen() {
         sendChunk({}, true);
         return;
     }
-    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == kBluetoothOnly) {
+    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->connectedOverBluetoothOnly()) {
         readPcmDataFromBLE();
     } else {
         readPcmDataFromUSB();
@@ -140,11 +137,7 @@ void KXiFlyWebApiAsrService::endAsrRecognition() {
         // The chunk that the capture still hands over after stopping is sent with the last frame.
         audioQueueCapture_->stopRecord();
     }
-    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceConnectionMode() == kBluetoothOnly) {
-        tail_.endAfterTail([this] { sendChunk({}, true); });
-        return;
-    }
-    sendChunk({}, true);
+    tail_.endAfterTail([this] { sendChunk({}, true); });
 }
 
 void KXiFlyWebApiAsrService::onText(const QString& message) {
