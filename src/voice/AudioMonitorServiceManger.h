@@ -60,9 +60,7 @@ class AudioMonitorServiceManger : public AudioAsrSuperServiceDelegate {
     std::weak_ptr<const void> asrServiceLifetime_;  // expired once asrService_ is gone
     // Counts recognitions, so that a translation of an earlier one never pastes into a later one.
     quint64 recognition_ = 0;
-    quint64 translationForRecognition_ = 0;
     qint64 finalTimeMs_ = 0;
-    bool translationArrived_ = false;
     Timer translationPaste_;
 };
 

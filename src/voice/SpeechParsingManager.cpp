@@ -224,7 +224,7 @@ void SpeechParsingManager::backAction() {
 void SpeechParsingManager::copyAndPasteResult(const QString& text) {
     const bool copied = copy_(text);
     if (!copied) {
-        KXLog("将内容:<< %1 >>复制到粘贴板, 结果： %2", text, copied ? 1 : 0);
+        KXLog("将内容:<< %1 >>复制到粘贴板, 结果： 0", text);
     }
     toast_(copied ? QStringLiteral("复制成功") : QStringLiteral("复制失败"));
 }
