@@ -42,11 +42,7 @@ KXAIUIWebApiAsrService::~KXAIUIWebApiAsrService() {
 }
 
 QString KXAIUIWebApiAsrService::getAuthId(const QString& sn) {
-    QString id = sn;
-    id.remove('-');
-    if (id.size() < 32) {
-        id = QString(32 - id.size(), '0') + id;
-    }
+    const QString id = QString(sn).remove('-').rightJustified(32, '0');
     KXLog("paddedString==%1,lenght==%2", id, id.size());
     return id;
 }
@@ -85,7 +81,6 @@ void KXAIUIWebApiAsrService::beginAsrRecognition() {
     running_ = true;
     isEnd_ = false;
     closesWithoutResult_ = 0;
-    reConnect_ = false;
     lastConnection_ = false;
     timeIndex_ = 0;
     pcmData_ = QByteArray();
@@ -159,7 +154,6 @@ void KXAIUIWebApiAsrService::endAsrRecognition() {
         return;
     }
     isEnd_ = true;
-    reConnect_ = false;
     timer_.stop();
     timeIndex_ = 0;
     stopMicrophone();
@@ -194,11 +188,10 @@ void KXAIUIWebApiAsrService::sendEndAndFinish() {
 
 void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
-    auto toRecogniser = [this](const QByteArray& pcm, bool) { pcmDataWorkWithPcm(pcm); };
     if (mouse->connectedOverBluetoothOnly()) {
         // Again on every open: the pipeline may have cleared the link's callback meanwhile.
         BluetoothManager::sharedBluetoothManager()->blePcmAudioCallBack(
-            [this](const QByteArray& pcm, bool lastPacket) { onLinkAudio(pcm, lastPacket); });
+            [this](const QByteArray& pcm, bool lastPacket) { onMouseAudio(pcm, lastPacket); });
         KXLog("蓝牙开始");
         return;
     }
@@ -207,11 +200,13 @@ void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     }
     if (mouse->hasRawDataReceiver()) {
         // Chunks that arrive while no recognition runs are dropped by pcmDataWorkWithPcm.
-        UsbManager::sharedUsbManager()->setPcmCallBack(toRecogniser);
+        UsbManager::sharedUsbManager()->setPcmCallBack(
+            [this](const QByteArray& pcm, bool) { onMouseAudio(pcm, false); });
         KXLog("usb原始数据开始");
         return;
     }
     KXLog("usb开始");
+    // The capture itself drives the prompt window's level meter.
     audioQueueCapture_ = std::make_unique<KXAudioQueueCapture>();
     if (!audioQueueCapture_->startRecordWithBlock(
             [this](const QByteArray& chunk) { pcmDataWorkWithPcm(chunk); })) {
@@ -219,10 +214,13 @@ void KXAIUIWebApiAsrService::attachAudioSource(bool onOpen) {
     }
 }
 
-void KXAIUIWebApiAsrService::onLinkAudio(const QByteArray& pcm, bool lastPacket) {
+void KXAIUIWebApiAsrService::onMouseAudio(const QByteArray& pcm, bool lastPacket) {
     if (!isMainThread()) {
-        later([this, pcm, lastPacket] { onLinkAudio(pcm, lastPacket); });
+        later([this, pcm, lastPacket] { onMouseAudio(pcm, lastPacket); });
         return;
+    }
+    if (running_) {
+        KXAudioObjectManager::isQuite(pcm);  // the prompt window's level meter
     }
     pcmDataWorkWithPcm(pcm);
     if (lastPacket) {
@@ -234,11 +232,6 @@ void KXAIUIWebApiAsrService::stopMicrophone() {
     if (audioQueueCapture_) {
         audioQueueCapture_->stopRecord();
     }
-}
-
-void KXAIUIWebApiAsrService::recordChunk(const QByteArray& chunk) {
-    KXAudioObjectManager::sharedManager()->writePcmData(chunk);
-    KXAudioObjectManager::isQuite(chunk);  // the prompt window's level meter
 }
 
 void KXAIUIWebApiAsrService::handleOpen() {
@@ -279,7 +272,7 @@ void KXAIUIWebApiAsrService::pcmDataWorkWithPcm(const QByteArray& chunk) {
                  // send
     }
     logChunk();
-    recordChunk(chunk);
+    KXAudioObjectManager::sharedManager()->writePcmData(chunk);
     flushPending();
     // A chunk that cannot go out now (connecting, rolling over, or the peer is closing) waits for the next
     // connection.
@@ -368,7 +361,6 @@ void KXAIUIWebApiAsrService::reConnectWebSocket() {
         reportFinal(QString(), AsrResultTypeNone);
         return;
     }
-    reConnect_ = true;
     requestWebSocket();
 }
 

@@ -68,7 +68,9 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     void flushPending();
     void sendEndAndFinish();
     void endStream();
-    void onLinkAudio(const QByteArray& pcm, bool lastPacket);
+    // Audio of the mouse, from the Bluetooth link or a raw-data receiver (the microphone capture meters its
+    // own level).
+    void onMouseAudio(const QByteArray& pcm, bool lastPacket);
 
     void handleOpen();
     void handleText(const QString& message);
@@ -79,7 +81,6 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     void finishRecognition();
     void logChunk();
     void later(std::function<void()> work);
-    void recordChunk(const QByteArray& chunk);
 
     std::unique_ptr<WebSocketConnection> webSocket_;
     QByteArray pcmData_;           // audio that arrived while no connection was open
@@ -89,7 +90,6 @@ class KXAIUIWebApiAsrService : public AudioAsrSuperService {
     bool running_ = false;         // between begin and the final report or failure
     bool isEnd_ = true;            // the key is up: no further connections but one that
                                    // carries left-over audio
-    bool reConnect_ = false;       // the current connection is a reconnect within the recognition
     bool lastConnection_ = false;  // the current connection carries the recognition's end marker
     bool rolledOver_ = false;      // the current connection was ended by the limit
                                    // timer or its last result

@@ -70,10 +70,9 @@ void KXSystemAsrService::beginAsrRecognition() {
 
 void KXSystemAsrService::readAudioStreamFromMicphone() {
     capture_ = std::make_unique<KXAudioQueueCapture>();
-    const bool started = capture_->startRecordWithBlock([](const QByteArray& chunk) {
-        engine().appendAudio(chunk);
-        KXAudioObjectManager::isQuite(chunk);
-    });
+    // The capture itself drives the prompt window's level meter.
+    const bool started =
+        capture_->startRecordWithBlock([](const QByteArray& chunk) { engine().appendAudio(chunk); });
     if (!started) {
         const QString reason = capture_->errorString();
         capture_.reset();

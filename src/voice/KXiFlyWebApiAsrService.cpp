@@ -104,10 +104,9 @@ void KXiFlyWebApiAsrService::readPcmDataFromUSB() {
     KXLog("开始讯飞语音识别USB（直连）：%1", recognizationLanguage_);
     audioQueueCapture_ = std::make_unique<KXAudioQueueCapture>();
     KXAudioQueueCapture* capture = audioQueueCapture_.get();
-    const bool started = capture->startRecordWithBlock([this, capture](const QByteArray& chunk) {
-        KXAudioObjectManager::isQuite(chunk);
-        sendChunk(chunk, !capture->isRecording());
-    });
+    // The capture itself drives the prompt window's level meter.
+    const bool started = capture->startRecordWithBlock(
+        [this, capture](const QByteArray& chunk) { sendChunk(chunk, !capture->isRecording()); });
     if (!started) {
         // Without a microphone the recognition cannot hear anything: end the stream so the service answers.
         sendChunk({}, true);
