@@ -1,6 +1,7 @@
 #include "voice/AiuiResultDecoder.h"
 
-#include <QJsonArray>
+#include "voice/RecognisedWords.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -65,18 +66,9 @@ AiuiMessage decodeAiuiMessage(const QString& message) {
     }
     result.kind = AiuiMessage::Kind::Result;
     const QJsonObject data = root.value("data").toObject();
-    const QJsonObject text = data.value("text").toObject();
-
-    for (const QJsonValue& word : text.value("ws").toArray()) {
-        const QJsonArray candidates = word.toObject().value("cw").toArray();
-        if (!candidates.isEmpty()) {
-            result.text += candidates.first().toObject().value("w").toString();
-        }
-    }
-    const QString pgs = text.value("pgs").toString();
-    result.type = pgs == "rpl"   ? AsrResultTypeReplace
-                  : pgs == "apd" ? AsrResultTypeAppend
-                                 : AsrResultTypeNone;
+    const RecognisedWords words = recognisedWordsOf(data.value("text").toObject());
+    result.text = words.text;
+    result.type = words.type;
     result.isFinish = flagOf(data.value("is_finish"));
     return result;
 }

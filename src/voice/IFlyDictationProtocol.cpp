@@ -1,8 +1,9 @@
 #include "voice/IFlyDictationProtocol.h"
 
+#include "foundation/HttpTransfer.h"
 #include "foundation/StringCoding.h"
+#include "voice/RecognisedWords.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,7 +46,7 @@ QUrl signedUrl(const Credentials& credentials, const QString& date) {
                                 .arg(credentials.scheme, credentials.host, QString::fromLatin1(kPath), auth,
                                      date, credentials.host);
     // The characters a URL query allows stay as they are; everything else is percent-encoded.
-    const QByteArray encoded = QUrl::toPercentEncoding(address, "!$&'()*+,-./:;=?@_~");
+    const QByteArray encoded = QUrl::toPercentEncoding(address, HttpTransfer::kUrlQueryAllowed);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
@@ -73,16 +74,9 @@ Result parseResult(const QString& message) {
         return result;
     }
     const QJsonObject data = object.value("data").toObject().value("result").toObject();
-    for (const QJsonValue& word : data.value("ws").toArray()) {
-        const QJsonArray candidates = word.toObject().value("cw").toArray();
-        if (!candidates.isEmpty()) {
-            result.text += candidates.first().toObject().value("w").toString();
-        }
-    }
-    const QString pgs = data.value("pgs").toString();
-    result.type = pgs == "rpl"   ? AsrResultTypeReplace
-                  : pgs == "apd" ? AsrResultTypeAppend
-                                 : AsrResultTypeNone;
+    const RecognisedWords words = recognisedWordsOf(data);
+    result.text = words.text;
+    result.type = words.type;
     result.last = data.value("ls").toBool();
     return result;
 }
