@@ -12,8 +12,7 @@ WebSocketConnection::WebSocketConnection(Handlers handlers)
 
 WebSocketConnection::~WebSocketConnection() {
     if (socket_) {
-        QObject::disconnect(socket_, nullptr, context_.get(), nullptr);
-        socket_->abort();
+        silenceAndAbort();
         socket_->deleteLater();
     }
 }
@@ -31,12 +30,17 @@ void WebSocketConnection::open(const QUrl& url, qint64 connectTimeoutMs) {
             return;
         }
         errorText_ = "the connection timed out";
-        QObject::disconnect(socket_, nullptr, context_.get(), nullptr);
-        socket_->abort();
+        silenceAndAbort();
         finish(false);
     });
     QNetworkRequest request(url);
     socket_->open(request);
+}
+
+// Stops the socket at once; none of its signals reach us any more.
+void WebSocketConnection::silenceAndAbort() {
+    QObject::disconnect(socket_, nullptr, context_.get(), nullptr);
+    socket_->abort();
 }
 
 void WebSocketConnection::connectSignals() {
@@ -110,8 +114,7 @@ void WebSocketConnection::reportFailureLater() {
         context_.get(),
         [this] {
             if (!ended_) {
-                QObject::disconnect(socket_, nullptr, context_.get(), nullptr);
-                socket_->abort();
+                silenceAndAbort();
                 finish(false);
             }
         },
@@ -180,8 +183,7 @@ void WebSocketConnection::close() {
             // Dropped while still connecting: the owner asked for it, so it ends as a close.
             closedByUs_ = true;
             state_ = ReadyState::Closing;
-            QObject::disconnect(socket_, nullptr, context_.get(), nullptr);
-            socket_->abort();
+            silenceAndAbort();
             QMetaObject::invokeMethod(
                 context_.get(), [this] { finish(false); }, Qt::QueuedConnection);
             return;

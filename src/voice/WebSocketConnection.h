@@ -67,6 +67,7 @@ class WebSocketConnection {
 
   private:
     void connectSignals();
+    void silenceAndAbort();
     void handleConnected();
     void handleDisconnected();
     void handleError();
