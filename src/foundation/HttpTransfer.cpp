@@ -1,5 +1,6 @@
 #include "foundation/HttpTransfer.h"
 
+#include "foundation/HexDigits.h"
 #include "platform/Scheduler.h"
 #include "platform/Seam.h"
 
@@ -25,10 +26,6 @@ QByteArray mimeType(const QVariant& header) {
         type.truncate(semicolon);
     }
     return type.trimmed().toLower();
-}
-
-bool isHexDigit(QChar c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 }  // namespace
 
@@ -110,7 +107,8 @@ QString HttpTransfer::percentEncodeKeepingEscapes(const QString& text, const QBy
     QString encoded;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
+        if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 &&
+            hexDigitValue(text[i + 2]) >= 0) {
             encoded += c;
             continue;
         }
