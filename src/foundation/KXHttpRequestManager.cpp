@@ -253,11 +253,9 @@ void KXHttpRequestManager::httpRequestWithScene(std::shared_ptr<KXNetSceneInterf
     if (validNetworkIsNotReable()) {
         return report(false, XRLLocalizedString::xrlAppLocalizedString("请检查网络"));
     }
-    const QString missing = ServiceSettings::shared().firstMissing(scene->requiredSettings());
-    if (!missing.isEmpty()) {
-        const NetError error = NetError::missingSettings("service address", missing);
-        KXLog("%1", error.message);
-        return report(false, QVariant::fromValue(error));
+    if (failWhenMissing("service address", scene->requiredSettings(),
+                        [report](const NetError& error) { report(false, QVariant::fromValue(error)); })) {
+        return;
     }
     const QString method = scene->httpMethod();
     QString address =
@@ -295,8 +293,6 @@ void KXHttpRequestManager::httpRequestWithScene(std::shared_ptr<KXNetSceneInterf
         if (contentType.isEmpty() || contentType == "text/html;charset=utf-8") {
             request.setRawHeader("Content-Type", "application/json");
         }
-    } else {
-        body.clear();
     }
     HttpTransfer::send(network(), request, method.toUtf8(), body, nullptr, timeoutMs,
                        [scene, report](const HttpResult& result) {
