@@ -1,18 +1,17 @@
 #include "foundation/PasteboardHelpers.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/Clipboard.h"
+#include "platform/Seam.h"
 
 namespace sorvel {
 
 bool mm_generalPasteboardSetString(const QString& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
+    Clipboard& clipboard = Seam<Clipboard>::get();
+    clipboard.clear();
     if (text.isEmpty()) {
         return false;
     }
-    clipboard->setText(text);
-    return clipboard->text() == text;
+    return clipboard.setText(text);
 }
 
 }  // namespace sorvel

@@ -1,4 +1,6 @@
 #include "foundation/PasteboardHelpers.h"
+#include "platform/Seam.h"
+#include "platform/linux/QtClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ XclipResult readClipboardWithXclip() {
 }  // namespace
 
 TEST(Pasteboard, TextIsReadableByOtherClientsAndAnEmptyTextLeavesTheClipboardEmpty) {
+    sorvel::Seam<sorvel::Clipboard>::install(std::make_unique<sorvel::QtClipboard>());
     EXPECT_TRUE(mm_generalPasteboardSetString("粘贴 the text"));
     const XclipResult written = readClipboardWithXclip();
     EXPECT_EQ(written.exitCode, 0);
