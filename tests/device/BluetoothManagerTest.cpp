@@ -1,11 +1,11 @@
 #include "device/BluetoothManager.h"
 
-#include "SbcFixtures.h"
 #include "device/DpiManger.h"
 #include "fakes/RecordingKeyDispatcher.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "platform/NotificationCenter.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

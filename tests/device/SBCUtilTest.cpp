@@ -1,6 +1,6 @@
 #include "device/SBCUtil.h"
 
-#include "SbcFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,11 @@
 #include "foundation/KXUserInfoData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
+#include "support/AudioFixtures.h"
 #include "support/TestEnvironment.h"
 #include "voice/LinkedVoiceDeviceServices.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 using namespace sorvel;
 using test::FakeHidManager;
@@ -228,11 +227,9 @@ TEST_F(UsbLink, TheMorlixModuleHasItsOwnReportAndRequest) {
 }
 
 TEST_F(UsbLink, AudioReportsDecodeTheirFramesLikeSbcdec) {
-    QFile sbc(test::dataPath("device/tone.sbc"));
-    QFile decoded(test::dataPath("device/tone.sbcdec.pcm"));
-    ASSERT_TRUE(sbc.open(QIODevice::ReadOnly) && decoded.open(QIODevice::ReadOnly));
-    const QByteArray frames = sbc.readAll();
-    const QByteArray expected = decoded.readAll();
+    const QByteArray frames = test::deviceFixture("tone.sbc");
+    const QByteArray expected = test::deviceFixture("tone.sbcdec.pcm");
+    ASSERT_FALSE(frames.isEmpty() || expected.isEmpty());
     plugIn();
 
     QByteArray pcm;
@@ -256,9 +253,8 @@ TEST_F(UsbLink, AudioReportsDecodeTheirFramesLikeSbcdec) {
 }
 
 TEST_F(UsbLink, AudioWithoutAListenerOrWithABadFrameGivesNothing) {
-    QFile sbc(test::dataPath("device/tone.sbc"));
-    ASSERT_TRUE(sbc.open(QIODevice::ReadOnly));
-    const QByteArray frame = sbc.read(32);
+    const QByteArray frame = test::deviceFixture("tone.sbc").left(32);
+    ASSERT_FALSE(frame.isEmpty());
     plugIn();
     hid->sendInputReport(kReceiver, hex("0a") + frame);  // no listener: dropped, nothing kept
     int deliveries = 0;

@@ -1,11 +1,11 @@
 #include "support/ScriptedMouse.h"
 
 #include "device/BluetoothService.h"
+#include "device/MouseReport.h"
 #include "device/UsbManager.h"
 #include "foundation/KXUserInfoData.h"
-#include "support/TestEnvironment.h"
+#include "support/AudioFixtures.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -14,7 +14,6 @@ namespace sorvel::test {
 
 namespace {
 
-constexpr int kFrameSize = 32;
 // The shipped identification lists these as the mouse's service and command characteristic.
 constexpr const char* kServiceUuid = "0783FFF1-8535-B5A0-7140-A304D2495CB8";
 constexpr const char* kCommandUuid = "FFF0";
@@ -24,11 +23,6 @@ QByteArray keyReport(quint8 code) {
     report[0] = 0x0A;
     report[5] = static_cast<char>(code);
     return report;
-}
-
-QByteArray readFixture(const QString& name) {
-    QFile file(dataPath("device/" + name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 KXMouseInfoItem* mouseRecord() {
@@ -66,18 +60,10 @@ void ScriptedBluetoothMouse::audio(const QByteArray& frames) {
 }
 
 void ScriptedBluetoothMouse::stream(const QByteArray& sbc, int framesPerNotification) {
-    const int step = framesPerNotification * kFrameSize;
+    const int step = framesPerNotification * MouseReport::SbcFrameSize;
     for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
         audio(sbc.mid(offset, step));
     }
-}
-
-void ScriptedBluetoothMouse::dictate(const QByteArray& sbc, int tailFrames) {
-    const qsizetype tailStart = sbc.size() - tailFrames * kFrameSize;
-    key(0x21);
-    stream(sbc.left(tailStart));
-    key(0x22);
-    audio(sbc.mid(tailStart));
 }
 
 ScriptedUsbReceiver::ScriptedUsbReceiver(FakeHidManager& hid) : hid_(hid) {
@@ -102,7 +88,8 @@ bool ScriptedUsbReceiver::plugIn(int timeoutMs) {
     // Connected, 80 % battery, model 295 (bytes 6 and 9), serial 12 34 56 78 9A BC.
     hid_.sendInputReport(kDevice, QByteArray::fromHex("0a01005003002723120112345678"
                                                       "9abc00000000"));
-    return QTest::qWaitFor([] { return mouseRecord()->devieType() == 6; }, timeoutMs);
+    return QTest::qWaitFor([] { return mouseRecord()->devieType() == KXMouseInfoItem::kRawDataReceiverType; },
+                           timeoutMs);
 }
 
 void ScriptedUsbReceiver::key(quint8 code) {
@@ -114,32 +101,31 @@ void ScriptedUsbReceiver::audioFrame(const QByteArray& frame) {
     hid_.sendInputReport(kDevice, (QByteArray(1, 0x0A) + frame).leftJustified(64, '\0'));
 }
 
-void ScriptedUsbReceiver::dictate(const QByteArray& sbc) {
-    key(0x21);
-    for (qsizetype offset = 0; offset + kFrameSize <= sbc.size(); offset += kFrameSize) {
-        audioFrame(sbc.mid(offset, kFrameSize));
+void ScriptedUsbReceiver::audioFrames(const QByteArray& sbc) {
+    constexpr int frameSize = MouseReport::SbcFrameSize;
+    for (qsizetype offset = 0; offset + frameSize <= sbc.size(); offset += frameSize) {
+        audioFrame(sbc.mid(offset, frameSize));
     }
-    key(0x22);
 }
 
 QByteArray phraseSbc() {
-    return readFixture("phrase.sbc");
+    return deviceFixture("phrase.sbc");
 }
 
 QByteArray phraseDecodedPcm() {
-    return readFixture("phrase.sbcdec.pcm");
+    return deviceFixture("phrase.sbcdec.pcm");
 }
 
 QString pcmMismatch(const QByteArray& received, const QByteArray& reference) {
     if (received.size() != reference.size()) {
         return QString("%1 bytes of audio instead of %2").arg(received.size()).arg(reference.size());
     }
-    const auto* a = reinterpret_cast<const qint16*>(received.constData());
-    const auto* b = reinterpret_cast<const qint16*>(reference.constData());
+    const QVector<qint16> a = samplesOf(received);
+    const QVector<qint16> b = samplesOf(reference);
     double ab = 0;
     double aa = 0;
     double bb = 0;
-    for (qsizetype i = 0; i < received.size() / 2; ++i) {
+    for (qsizetype i = 0; i < a.size(); ++i) {
         ab += double(a[i]) * b[i];
         aa += double(a[i]) * a[i];
         bb += double(b[i]) * b[i];

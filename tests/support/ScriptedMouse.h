@@ -26,10 +26,6 @@ class ScriptedBluetoothMouse {
     void audio(const QByteArray& frames);
     // The frames in notifications of `framesPerNotification` frames each.
     void stream(const QByteArray& sbc, int framesPerNotification = 5);
-    // A whole dictation: the key goes down, the frames but the last `tailFrames` follow in notifications,
-    // the key comes up and the mouse sends the last frames in one notification after the release, as the
-    // real one does.
-    void dictate(const QByteArray& sbc, int tailFrames = 3);
 
     static constexpr const char* kPeripheral = "/org/bluez/hci0/dev_C0_FF_EE_00_12_65";
 
@@ -49,8 +45,8 @@ class ScriptedUsbReceiver {
     bool plugIn(int timeoutMs = 10000);
     void key(quint8 code);
     void audioFrame(const QByteArray& frame);
-    // The key goes down, every frame follows in its own report, the key comes up.
-    void dictate(const QByteArray& sbc);
+    // Every whole frame of `sbc` in its own report.
+    void audioFrames(const QByteArray& sbc);
 
     // Called when the program asks the receiver to type Ctrl+V.
     std::function<void()> onTypePaste;

@@ -1,5 +1,4 @@
 #include "device/BluetoothManager.h"
-#include "device/SbcFixtures.h"
 #include "device/UsbManager.h"
 #include "fakes/FakeMicrophone.h"
 #include "fakes/VirtualScheduler.h"
@@ -8,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
+#include "support/AudioFixtures.h"
 #include "voice/BluetoothTailWait.h"
 #include "voice/KXAIUIWebApiAsrService.h"
 #include "voice/KXAudioObjectManager.h"

@@ -5,12 +5,11 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "servers/IFlyDictationPeer.h"
-#include "support/TestEnvironment.h"
+#include "support/AudioFixtures.h"
 #include "voice/BluetoothTailWait.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTest>
 
 using namespace sorvel;
@@ -42,11 +41,6 @@ class RecordingDelegate : public AudioAsrSuperServiceDelegate {
     std::vector<Report> reports;
     QStringList errors;
 };
-
-QByteArray sbcFrames() {
-    QFile file(test::dataPath("device/hello.sbc"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
   protected:
@@ -84,7 +78,7 @@ class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
 TEST_F(KXiFlyWebApiAsrServiceTest, StreamsTheMousesAudioAndReportsPartialAndFinalTexts) {
     peer.setResultsAfterFirstFrame({IFlyDictationPeer::result("hello", "apd", false)});
     peer.setResultsAfterLastFrame({IFlyDictationPeer::result("hello world", "rpl", true)});
-    const QByteArray frames = sbcFrames();
+    const QByteArray frames = test::deviceFixture("hello.sbc");
     ASSERT_GE(frames.size(), 32 * 40);
 
     recogniser()->beginAsrRecognition();
@@ -127,7 +121,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, ALastPacketAtOnceStillSendsAFirstFrameBeforeT
     ASSERT_TRUE(waitForOpen());
     link()->eventStart();
     link()->evenStop();
-    link()->receivedMessage(sbcFrames().left(32 * 5));
+    link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
     recogniser()->endAsrRecognition();
     recogniser()->endAsrRecognition();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
@@ -153,7 +147,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, ServiceErrorsAreSkippedAndAFailedConnectionIs
     recogniser()->beginAsrRecognition();
     ASSERT_TRUE(waitForOpen());
     link()->eventStart();
-    link()->receivedMessage(sbcFrames().left(32 * 5));
+    link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
     recogniser()->endAsrRecognition();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
     ASSERT_EQ(delegate.reports.size(), 1u);
@@ -194,13 +188,13 @@ TEST_F(KXiFlyWebApiAsrServiceTest, TheLastFrameWaitsForTheMousesLastPacketAfterT
         recogniser()->beginAsrRecognition();
         ASSERT_TRUE(waitForOpen());
         link()->eventStart();
-        link()->receivedMessage(sbcFrames().left(32 * 5));
+        link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
         link()->evenStop();  // the release
         recogniser()->endAsrRecognition();
         QTest::qWait(50);
         EXPECT_FALSE(peer.connections()[index].frameKinds.contains("last"));
         if (tailComes) {
-            link()->receivedMessage(sbcFrames().mid(32 * 5, 32 * 2));
+            link()->receivedMessage(test::deviceFixture("hello.sbc").mid(32 * 5, 32 * 2));
         } else {
             clock.advance(BluetoothTailWait::WaitMs);
         }

@@ -3,6 +3,7 @@
 // fake Bluetooth central and HID backend in place of the hardware, and real XTest keys and clipboard.
 #include "device/BluetoothManager.h"
 #include "device/DeviceConfigManger.h"
+#include "device/MouseReport.h"
 #include "device/UsbManager.h"
 #include "fakes/FakeMicrophone.h"
 #include "foundation/LanguageManger.h"
@@ -34,7 +35,7 @@ namespace {
 constexpr const char* kAppId = "5f3a9c21";
 constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
 constexpr const char* kApiSecret = "fedcba9876543210fedcba9876543210";
-constexpr int kFrameSize = 32;
+constexpr int kFrameSize = MouseReport::SbcFrameSize;
 
 class MainRoad : public testing::Test {
   protected:
@@ -147,9 +148,7 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     // The receiver's audio is heard once the recognition has begun.
     ASSERT_TRUE(QTest::qWaitFor([] { return UsbManager::sharedUsbManager()->hasPcmCallBack(); }, 5000));
     EXPECT_EQ(microphone->startCount, 0);
-    for (int offset = 0; offset < sbc.size(); offset += kFrameSize) {
-        receiver.audioFrame(sbc.mid(offset, kFrameSize));
-    }
+    receiver.audioFrames(sbc);
     ASSERT_TRUE(waitForAiuiAudio(1));
     aiui.send(0, AiuiPeer::result("hello", "apd", false));
     EXPECT_TRUE(waitForLiveText("hello")) << qPrintable(liveText());

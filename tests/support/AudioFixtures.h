@@ -10,7 +10,8 @@
 
 namespace sorvel::test {
 
-// Fixtures of tests/data/device, made by make-sbc-fixtures.sh with sox, espeak-ng, sbcenc and sbcdec.
+// Fixtures of tests/data/device, made by make-sbc-fixtures.sh with sox, espeak-ng, sbcenc and sbcdec; empty
+// when the file cannot be read.
 inline QByteArray deviceFixture(const QString& name) {
     QFile file(dataPath("device/" + name));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -19,6 +20,7 @@ inline QByteArray deviceFixture(const QString& name) {
     return file.readAll();
 }
 
+// The samples of 16-bit little-endian PCM.
 inline QVector<qint16> samplesOf(const QByteArray& pcm) {
     QVector<qint16> samples(pcm.size() / 2);
     for (int i = 0; i < samples.size(); ++i) {
