@@ -6,6 +6,7 @@
 #include "foundation/KXUserInfoData.h"
 #include "platform/NotificationCenter.h"
 #include "support/AudioFixtures.h"
+#include "support/ScriptedMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,6 @@ class BluetoothManagerTest : public ::testing::Test {
     }
     // An audio notification of `count` frames of the tone, starting at frame `first`.
     QByteArray audio(int count, int first = 0) const { return frames.mid(first * 32, count * 32); }
-    static QByteArray keyReport(quint8 byte5) {
-        QByteArray report(6, '\0');
-        report[5] = static_cast<char>(byte5);
-        return report;
-    }
     int count(const QString& notification) { return posted.count(notification); }
     void watch(const QString& notification) {
         NotificationCenter::defaultCenter().addObserver(notification,

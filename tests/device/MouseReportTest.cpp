@@ -1,6 +1,7 @@
 #include "device/DeviceInfoReply.h"
 #include "device/KXHidHelper.h"
 #include "device/MouseReport.h"
+#include "support/ScriptedMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,7 @@ TEST(MouseReport, DecodesKeyCodesFromByteFive) {
         {0xFF, 0, None},
     };
     for (const Case& c : cases) {
-        QByteArray report(6, '\0');
-        report[5] = static_cast<char>(c.byte5);
-        const auto key = MouseReport::keyCodeOf(report);
+        const auto key = MouseReport::keyCodeOf(test::keyReport(c.byte5));
         EXPECT_EQ(key.code, c.code) << int(c.byte5);
         EXPECT_EQ(key.gate, c.gate) << int(c.byte5);
     }

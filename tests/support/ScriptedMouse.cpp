@@ -18,18 +18,18 @@ namespace {
 constexpr const char* kServiceUuid = "0783FFF1-8535-B5A0-7140-A304D2495CB8";
 constexpr const char* kCommandUuid = "FFF0";
 
-QByteArray keyReport(quint8 code) {
-    QByteArray report(6, '\0');
-    report[0] = 0x0A;
-    report[5] = static_cast<char>(code);
-    return report;
-}
-
 KXMouseInfoItem* mouseRecord() {
     return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
 }
 
 }  // namespace
+
+QByteArray keyReport(quint8 code) {
+    QByteArray report(MouseReport::KeyReportMinSize, '\0');
+    report[0] = static_cast<char>(MouseReport::ReportId);
+    report[5] = static_cast<char>(code);
+    return report;
+}
 
 ScriptedBluetoothMouse::ScriptedBluetoothMouse(FakeBleCentral& central) : central_(central) {
     const QList<BleCharacteristic> characteristics{

@@ -59,6 +59,9 @@ class ScriptedUsbReceiver {
     int typedPastes_ = 0;
 };
 
+// The mouse's key report of `code`: the report id, then `code` in byte 5.
+QByteArray keyReport(quint8 code);
+
 // SBC frames of the dictation fixtures (32 bytes each) and the reference PCM that sbcdec made of them.
 QByteArray phraseSbc();
 QByteArray phraseDecodedPcm();
