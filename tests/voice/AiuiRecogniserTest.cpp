@@ -1,6 +1,7 @@
 #include "device/BluetoothManager.h"
 #include "device/UsbManager.h"
 #include "fakes/FakeMicrophone.h"
+#include "fakes/RecordingAsrDelegate.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
@@ -30,22 +31,6 @@ namespace {
 
 constexpr const char* kAppId = "5f3a9c21";
 constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
-
-// What the recogniser reported, in order: "partial:<type>:<text>", "final:<apply>:<text>", "error:<message>".
-struct Reports : AudioAsrSuperServiceDelegate {
-    QStringList items;
-    void backAudioIdentificationText(const QString& text, AsrResultType type, AsrResultType apply) override {
-        if (type == AsrResultTypeFinal) {
-            items << QString("final:%1:%2").arg(apply).arg(text);
-        } else {
-            items << QString("partial:%1:%2").arg(type).arg(text);
-        }
-    }
-    void backAudioIdentificationError(const QString& message) override { items << "error:" + message; }
-    bool ended() const {
-        return !items.isEmpty() && (items.last().startsWith("final:") || items.last().startsWith("error:"));
-    }
-};
 
 class AiuiRecogniser : public testing::Test {
   protected:
@@ -80,7 +65,7 @@ class AiuiRecogniser : public testing::Test {
     static QByteArray chunk(char fill, int size = 1280) { return QByteArray(size, fill); }
 
     AiuiPeer peer{kAppId, kApiKey};
-    Reports reports;
+    test::RecordingAsrDelegate reports;
     QStringList logLines;
     KXAIUIWebApiAsrService* recogniser = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "voice/KXSystemAsrService.h"
 
 #include "fakes/FakeMicrophone.h"
+#include "fakes/RecordingAsrDelegate.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
@@ -14,27 +15,6 @@
 using namespace sorvel;
 
 namespace {
-class RecordingDelegate : public AudioAsrSuperServiceDelegate {
-  public:
-    void backAudioIdentificationText(const QString& text, AsrResultType type,
-                                     AsrResultType finalApply) override {
-        if (type == AsrResultTypeFinal) {
-            finalText = text;
-            finalApplied = finalApply;
-            finished = true;
-        } else {
-            partialTypes << type;
-        }
-    }
-    void backAudioIdentificationError(const QString& message) override { errors << message; }
-
-    QList<AsrResultType> partialTypes;
-    QString finalText;
-    AsrResultType finalApplied = AsrResultTypeNone;
-    bool finished = false;
-    QStringList errors;
-};
-
 class KXSystemAsrServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -43,7 +23,7 @@ class KXSystemAsrServiceTest : public ::testing::Test {
         KXSystemAsrService::sharedKXSystemAsrService()->setDelagate(&delegate);
     }
     test::FakeMicrophone* microphone = nullptr;
-    RecordingDelegate delegate;
+    test::RecordingAsrDelegate delegate;
 };
 }  // namespace
 
@@ -57,12 +37,12 @@ TEST_F(KXSystemAsrServiceTest, RecognisesSpeechFromTheMicrophone) {
         microphone->feed(speech.mid(offset, 4000));
     }
     recogniser->endAsrRecognition();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.finished || !delegate.errors.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal() || !delegate.errors.isEmpty(); }, 60000));
     EXPECT_TRUE(delegate.errors.isEmpty()) << qPrintable(delegate.errors.join(", "));
-    EXPECT_TRUE(delegate.finalText.contains("weather")) << qPrintable(delegate.finalText);
-    EXPECT_EQ(delegate.finalApplied, AsrResultTypeReplace);
-    EXPECT_FALSE(delegate.partialTypes.isEmpty());
-    for (AsrResultType type : delegate.partialTypes) {
+    EXPECT_TRUE(delegate.finalText().contains("weather")) << qPrintable(delegate.finalText());
+    EXPECT_EQ(delegate.finalApplied(), AsrResultTypeReplace);
+    EXPECT_FALSE(delegate.partialTypes().isEmpty());
+    for (AsrResultType type : delegate.partialTypes()) {
         EXPECT_EQ(type, AsrResultTypeReplace);
     }
     EXPECT_EQ(microphone->stopCount, 1);
@@ -77,7 +57,7 @@ TEST_F(KXSystemAsrServiceTest, ALanguageWithoutAModelEndsWithOneErrorAndNoText) 
     QTest::qWait(100);
     EXPECT_EQ(delegate.errors.size(), 1);
     EXPECT_TRUE(delegate.errors.first().contains("en-IN"));
-    EXPECT_FALSE(delegate.finished);
+    EXPECT_FALSE(delegate.hasFinal());
 }
 
 TEST_F(KXSystemAsrServiceTest, WithoutAMicrophoneTheRecognitionFailsClearly) {
@@ -88,5 +68,5 @@ TEST_F(KXSystemAsrServiceTest, WithoutAMicrophoneTheRecognitionFailsClearly) {
     EXPECT_TRUE(delegate.errors.first().contains("microphone"));
     KXSystemAsrService::sharedKXSystemAsrService()->endAsrRecognition();
     QTest::qWait(100);
-    EXPECT_FALSE(delegate.finished);
+    EXPECT_FALSE(delegate.hasFinal());
 }

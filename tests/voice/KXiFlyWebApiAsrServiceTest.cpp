@@ -1,6 +1,7 @@
 #include "voice/KXiFlyWebApiAsrService.h"
 
 #include "device/BluetoothManager.h"
+#include "fakes/RecordingAsrDelegate.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
@@ -19,28 +20,6 @@ namespace {
 
 constexpr char kApiKey[] = "0123456789abcdef0123456789abcdef";
 constexpr char kApiSecret[] = "fedcba9876543210fedcba9876543210";
-
-struct Report {
-    QString text;
-    AsrResultType type;
-    AsrResultType finalApply;
-};
-
-class RecordingDelegate : public AudioAsrSuperServiceDelegate {
-  public:
-    void backAudioIdentificationText(const QString& text, AsrResultType type,
-                                     AsrResultType finalApply) override {
-        reports.push_back({text, type, finalApply});
-    }
-    void backAudioIdentificationError(const QString& message) override { errors << message; }
-
-    bool hasFinal() const {
-        return std::any_of(reports.begin(), reports.end(),
-                           [](const Report& r) { return r.type == AsrResultTypeFinal; });
-    }
-    std::vector<Report> reports;
-    QStringList errors;
-};
 
 class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
   protected:
@@ -70,7 +49,7 @@ class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
     }
 
     IFlyDictationPeer peer{kApiKey, kApiSecret};
-    RecordingDelegate delegate;
+    test::RecordingAsrDelegate delegate;
 };
 
 }  // namespace
@@ -156,7 +135,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, ServiceErrorsAreSkippedAndAFailedConnectionIs
     // A wrong secret: the peer refuses the connection, the recognition ends with one error and no final text.
     qputenv("SORVEL_IFLYTEK_IAT_API_SECRET", "wrong");
     test::TestEnvironment::restartProgram();
-    RecordingDelegate refused;
+    test::RecordingAsrDelegate refused;
     recogniser()->setDelagate(&refused);
     KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
     recogniser()->beginAsrRecognition();
