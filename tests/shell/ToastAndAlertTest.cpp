@@ -13,18 +13,10 @@
 #include <QTest>
 
 using namespace sorvel;
+using test::buttonTitles;
 using test::waitForAlert;
 
 namespace {
-QStringList buttonTitles(QMessageBox* box) {
-    QStringList titles;
-    for (QAbstractButton* button : box->buttons()) {
-        titles << button->text();
-    }
-    titles.sort();
-    return titles;
-}
-
 QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
     for (QAbstractButton* button : box->buttons()) {
         if (button->text() == title) {
