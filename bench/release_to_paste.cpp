@@ -2,17 +2,14 @@
 // peer that answers the final result at once, beside the bare loopback WebSocket round trip that the path
 // cannot avoid. Each benchmark reports the median and the 95th percentile of its runs (microseconds).
 #include "device/BluetoothManager.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeMicrophone.h"
-#include "fakes/FakePermissionProbe.h"
-#include "fakes/FakeSystemLocale.h"
 #include "fakes/RecordingKeySynthesizer.h"
 #include "foundation/KXUserInfoData.h"
-#include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
+#include "support/ScriptedMouse.h"
+#include "support/TestEnvironment.h"
 #include "voice/KXAIUIWebApiAsrService.h"
 #include "voice/LinkedVoiceDeviceServices.h"
 #include "voice/PressEventDispatcher.h"
@@ -23,8 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -154,13 +149,6 @@ class MovableClockScheduler : public QtScheduler {
     qint64 offsetMs = 0;
 };
 
-QByteArray keyReport(quint8 code) {
-    QByteArray report(6, '\0');
-    report[0] = 0x0A;
-    report[5] = static_cast<char>(code);
-    return report;
-}
-
 // The whole path of a Bluetooth dictation's end: the release report and the mouse's last audio notification
 // reach the parser; the key dispatcher, the pipeline and the AIUI recogniser send the end marker; the peer
 // answers the final result at once; the pipeline copies the text and types Ctrl+V (recorded, not typed).
@@ -170,9 +158,7 @@ void ReleaseReportToPasteKeystroke(benchmark::State& state) {
     auto& keys = Seam<KeySynthesizer>::install(std::make_unique<test::RecordingKeySynthesizer>());
     KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(2);
     BluetoothManager* parser = BluetoothManager::sharedBluetoothManager();
-    QFile sbc(QString(SORVEL_BENCH_DATA_DIR) + "/device/phrase.sbc");
-    sbc.open(QIODevice::ReadOnly);
-    const QByteArray frames = sbc.read(32 * 10);
+    const QByteArray frames = test::phraseSbc().left(32 * 10);
 
     auto& clock = Seam<Scheduler>::install(std::make_unique<MovableClockScheduler>());
 
@@ -182,7 +168,7 @@ void ReleaseReportToPasteKeystroke(benchmark::State& state) {
         clock.offsetMs += 2 * PressEventManager::kMinStartIntervalMs;
         const qsizetype pastes = keys.strokes.size();
         const int connections = peer.connectionCount();
-        parser->receivedMessage(keyReport(0x21));
+        parser->receivedMessage(test::keyReport(0x21));
         parser->receivedMessage(frames.left(32 * 5));
         spinUntil([&] {
             return peer.connectionCount() > connections && !peer.connections().back().audioMessages.isEmpty();
@@ -191,7 +177,7 @@ void ReleaseReportToPasteKeystroke(benchmark::State& state) {
 
         QElapsedTimer timer;
         timer.start();
-        parser->receivedMessage(keyReport(0x22));
+        parser->receivedMessage(test::keyReport(0x22));
         parser->receivedMessage(frames.mid(32 * 5));  // the notification that follows the release
         spinUntil([&] { return keys.strokes.size() > pastes; });
         const qint64 elapsed = timer.nsecsElapsed();
@@ -206,19 +192,10 @@ BENCHMARK(ReleaseReportToPasteKeystroke)->UseManualTime()->Iterations(300)->Unit
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    ::setenv("HOME", home.path().toUtf8().constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8().constData(), 1);
-    ::setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8().constData(), 1);
     QApplication app(argc, argv);
-    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(home.path() + "/settings.json"));
-    Seam<Scheduler>::install(std::make_unique<QtScheduler>());
-    Seam<SystemLocale>::install(std::make_unique<test::FakeSystemLocale>(QStringList{"en-US"}));
-    // The program's voice road, with recorded keys and clipboard in place of the desktop's.
-    Seam<Clipboard>::install(std::make_unique<test::FakeClipboard>());
-    Seam<KeySynthesizer>::install(std::make_unique<test::RecordingKeySynthesizer>());
-    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
-    Seam<Microphone>::install(std::make_unique<test::FakeMicrophone>());
+    // A private HOME and the tests' default seams (recorded keys and clipboard in place of the desktop's),
+    // then the program's voice road.
+    test::TestEnvironment::beginTest();
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());
     Seam<VoiceDeviceServices>::install(std::make_unique<LinkedVoiceDeviceServices>());
@@ -234,7 +211,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ResetRegistry::resetAll();  // the shared services' windows go before the application object
+    test::TestEnvironment::endTest();  // the shared services' windows go before the application object
     peer.reset();
     return 0;
 }
