@@ -120,19 +120,6 @@ int PrivatePulseAudio::recordingStreamCount() const {
     return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
 }
 
-QByteArray PrivatePulseAudio::speak(const QString& text) {
-    QTemporaryDir dir;
-    const QString wav = dir.filePath("speech.wav");
-    const QString raw = dir.filePath("speech.raw");
-    if (QProcess::execute("espeak-ng", {"-w", wav, text}) != 0 ||
-        QProcess::execute("sox", {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-L",
-                                  "-t", "raw", raw}) != 0) {
-        return {};
-    }
-    QFile file(raw);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void PrivatePulseAudio::pointAtNoServer(const QString& folder) {
     writeText(folder + "/client.conf", "autospawn = no\n");
     setEnv("PULSE_CLIENTCONFIG", folder + "/client.conf");

@@ -25,8 +25,6 @@ class PrivatePulseAudio {
     // Number of recording streams connected to the server.
     int recordingStreamCount() const;
 
-    // PCM of `text` spoken by espeak-ng, 16 kHz mono s16le; empty when the tools fail.
-    static QByteArray speak(const QString& text);
     // Makes the process see no sound server at all.
     static void pointAtNoServer(const QString& folder);
 

@@ -1,6 +1,7 @@
 #include "platform/Seam.h"
 #include "platform/linux/QtMicrophone.h"
 #include "support/PrivatePulseAudio.h"
+#include "support/SpeechFixture.h"
 #include "support/TestEnvironment.h"
 #include "voice/AudioLevel.h"
 #include "voice/KXAudioQueueCapture.h"
@@ -19,7 +20,8 @@ namespace {
 TEST(MicrophoneOnPulseAudio, RecordsTheSpokenClipIn1280ByteChunksWithSensibleLevels) {
     test::PrivatePulseAudio pulse;
     ASSERT_TRUE(pulse.isRunning()) << pulse.error().toStdString();
-    const QByteArray speech = test::PrivatePulseAudio::speak("open the calculator please");
+    // At espeak-ng's default speed, 175 words a minute.
+    const QByteArray speech = test::spokenPcm16k("open the calculator please", 175);
     ASSERT_GT(speech.size(), 16000) << "espeak-ng and sox make the clip";
     const QByteArray silence(16000, '\0');  // 0.5 s
     const QByteArray clip = speech + silence;
