@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <vector>
+
 namespace sorvel::test {
 
 // Scripted recognisers for the three engine types; every other type has none. Remembers the types asked for.
@@ -27,6 +29,18 @@ class FakeAsrServiceFactory : public AsrServiceFactory {
                 return nullptr;
         }
     }
+
+    // Every recogniser (whichever the language picks) reports the same script.
+    void scriptAll(const std::vector<ScriptedAsrService::Step>& onBegin,
+                   const std::vector<ScriptedAsrService::Step>& onEnd) {
+        for (ScriptedAsrService* r : {&system, &iFly, &aiui}) {
+            r->setScriptOnBegin(onBegin);
+            r->setScriptOnEnd(onEnd);
+        }
+    }
+    // Begins and ends of all three recognisers together.
+    int begins() const { return system.beginCount() + iFly.beginCount() + aiui.beginCount(); }
+    int ends() const { return system.endCount() + iFly.endCount() + aiui.endCount(); }
 
     ScriptedAsrService system;
     ScriptedAsrService iFly;

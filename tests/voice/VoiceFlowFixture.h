@@ -47,21 +47,6 @@ class VoiceFlowFixture : public testing::Test {
                                                         [this](const Notification&) { ++openAppPosts; });
     }
 
-    // Every recogniser (whichever the language picks) reports the same script.
-    void scriptAll(std::vector<ScriptedAsrService::Step> onBegin,
-                   std::vector<ScriptedAsrService::Step> onEnd) {
-        for (ScriptedAsrService* r : {&factory->system, &factory->iFly, &factory->aiui}) {
-            r->setScriptOnBegin(onBegin);
-            r->setScriptOnEnd(onEnd);
-        }
-    }
-    int begins() const {
-        return factory->system.beginCount() + factory->iFly.beginCount() + factory->aiui.beginCount();
-    }
-    int ends() const {
-        return factory->system.endCount() + factory->iFly.endCount() + factory->aiui.endCount();
-    }
-
     void key(PressType code, bool bluetooth = true) { dispatcher.pressEventHandle(code, bluetooth); }
     void setModel(qint64 deviceNum) {
         KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceNum(deviceNum);

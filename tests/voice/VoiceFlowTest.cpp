@@ -76,8 +76,8 @@ TEST_F(VoiceFlowFixture, ReleaseCodeDialogModeModelAndMKeyFunctionDecideWhatHapp
             text, {"Ctrl+V"}, 0, true,  {},     false, 0},
     };
     // clang-format on
-    scriptAll({Step::partial("hello ", AsrResultTypeAppend)},
-              {Step::finalReport("world", AsrResultTypeAppend, 300)});
+    factory->scriptAll({Step::partial("hello ", AsrResultTypeAppend)},
+                       {Step::finalReport("world", AsrResultTypeAppend, 300)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setModel(c.model);
@@ -91,10 +91,10 @@ TEST_F(VoiceFlowFixture, ReleaseCodeDialogModeModelAndMKeyFunctionDecideWhatHapp
         device->commands.clear();
         evaluated.clear();
         textWindow()->hiden();
-        const int beginsBefore = begins();
+        const int beginsBefore = factory->begins();
 
         key(c.down, c.bluetooth);
-        EXPECT_EQ(begins(), beginsBefore + 1);
+        EXPECT_EQ(factory->begins(), beginsBefore + 1);
         EXPECT_TRUE(textWindow()->isShow());
         EXPECT_EQ(textWindow()->isTrannslate(), c.windowType == 1);
         key(c.up, c.bluetooth);
@@ -118,37 +118,37 @@ TEST_F(VoiceFlowFixture, ReleaseCodeDialogModeModelAndMKeyFunctionDecideWhatHapp
 }
 
 TEST_F(VoiceFlowFixture, PressesAtZeroPointEightAndOnePointSixSecondsAreRefusedButReleasesStillStop) {
-    scriptAll({}, {});
+    factory->scriptAll({}, {});
     auto* prompt = KXSpeechViewShow::sharedKXSpeechViewShow();
     auto* dispatcherState = PressEventManager::sharedPressEventManager();
     key(21);
-    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(factory->begins(), 1);
     EXPECT_TRUE(dispatcherState->hadStart());
     key(22);
-    EXPECT_EQ(ends(), 1);
+    EXPECT_EQ(factory->ends(), 1);
 
     clock->advance(800);
     key(21);
     QCoreApplication::processEvents();
     EXPECT_EQ(prompt->promptText(), ui("点击太快了"));
-    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(factory->begins(), 1);
     key(22);  // the refused press's release still reaches the pipeline's stop steps
-    EXPECT_EQ(ends(), 2);
+    EXPECT_EQ(factory->ends(), 2);
 
     clock->advance(800);
     key(21);  // 0.8 s after the refused press, which counted as the latest attempt
-    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(factory->begins(), 1);
     key(22);
 
     clock->advance(1000);
     key(21);
-    EXPECT_EQ(begins(), 2);
+    EXPECT_EQ(factory->begins(), 2);
     // A second voice key while this one runs starts nothing; its release stops with its own code.
     key(25);
-    EXPECT_EQ(begins(), 2);
+    EXPECT_EQ(factory->begins(), 2);
     key(26);
     EXPECT_EQ(AudioMonitorServiceManger::sharedAudioMonitorServiceManger()->pressType(), 26);
-    EXPECT_EQ(ends(), 4);
+    EXPECT_EQ(factory->ends(), 4);
 }
 
 TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNothing) {
@@ -162,7 +162,7 @@ TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNot
         {{Step::finalReport("", AsrResultTypeReplace)}, "hello "},
     };
     for (const Case& c : cases) {
-        scriptAll({Step::partial("hello ", AsrResultTypeReplace)}, c.onEnd);
+        factory->scriptAll({Step::partial("hello ", AsrResultTypeReplace)}, c.onEnd);
         key(21);
         key(22);
         EXPECT_EQ(clipboard->content, c.expected);
@@ -170,7 +170,7 @@ TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNot
     }
 
     // Nothing recognised: no paste, no notification.
-    scriptAll({}, {Step::finalReport("", AsrResultTypeAppend)});
+    factory->scriptAll({}, {Step::finalReport("", AsrResultTypeAppend)});
     clipboard->content = "kept";
     keys->strokes.clear();
     evaluated.clear();
@@ -183,7 +183,8 @@ TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNot
 }
 
 TEST_F(VoiceFlowFixture, ALateTranslationPastesItsOwnResultAndAFailedOnePastesNothing) {
-    scriptAll({Step::partial("one", AsrResultTypeAppend)}, {Step::finalReport("", AsrResultTypeAppend)});
+    factory->scriptAll({Step::partial("one", AsrResultTypeAppend)},
+                       {Step::finalReport("", AsrResultTypeAppend)});
     key(25);
     key(26);
     ASSERT_EQ(translations.size(), 1u);
@@ -215,30 +216,30 @@ TEST_F(VoiceFlowFixture, ALateTranslationPastesItsOwnResultAndAFailedOnePastesNo
 }
 
 TEST_F(VoiceFlowFixture, AReceiverPressWithoutMicrophoneStartsNothingButItsReleaseStops) {
-    scriptAll({}, {});
+    factory->scriptAll({}, {});
     probe->mic = PermissionProbe::kMicDenied;
     key(21, false);
-    EXPECT_EQ(begins(), 0);
+    EXPECT_EQ(factory->begins(), 0);
     EXPECT_FALSE(textWindow()->isShow());
     key(22, false);
     // No recogniser was ever chosen: nothing to stop yet, and nothing breaks.
-    EXPECT_EQ(ends(), 0);
+    EXPECT_EQ(factory->ends(), 0);
 
     probe->mic = PermissionProbe::kMicAuthorized;
     clock->advance(2000);
     key(21, false);
-    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(factory->begins(), 1);
     probe->mic = PermissionProbe::kMicDenied;
     clock->advance(2000);
     key(22, false);
     key(21, false);
     key(22, false);
-    EXPECT_EQ(begins(), 1);
-    EXPECT_EQ(ends(), 2);  // the refused press's release reaches the recogniser's stop as well
+    EXPECT_EQ(factory->begins(), 1);
+    EXPECT_EQ(factory->ends(), 2);  // the refused press's release reaches the recogniser's stop as well
     // Over Bluetooth the gate is not asked.
     clock->advance(2000);
     key(21, true);
-    EXPECT_EQ(begins(), 2);
+    EXPECT_EQ(factory->begins(), 2);
 }
 
 TEST_F(VoiceFlowFixture, KeysWithoutVoiceOpenTheAppTheDialogWindowAndTheMKeyFunctions) {
@@ -290,7 +291,7 @@ TEST_F(VoiceFlowFixture, KeysWithoutVoiceOpenTheAppTheDialogWindowAndTheMKeyFunc
         EXPECT_EQ(opener->opened, c.opened) << c.function;
         EXPECT_EQ(capture.shown, c.captures) << c.function;
     }
-    EXPECT_EQ(begins(), 0);
+    EXPECT_EQ(factory->begins(), 0);
 
     // Stored addresses open only as web addresses; an empty one opens nothing.
     device->shortFunction = 19;
@@ -303,7 +304,7 @@ TEST_F(VoiceFlowFixture, KeysWithoutVoiceOpenTheAppTheDialogWindowAndTheMKeyFunc
 }
 
 TEST_F(VoiceFlowFixture, RecogniserFollowsTheSpeechLanguageAndAFailureShowsItsMessage) {
-    scriptAll({}, {});
+    factory->scriptAll({}, {});
     factory->aiui.setScriptOnEnd({Step::error("service not configured")});
     key(21);
     ASSERT_FALSE(factory->requested.isEmpty());
@@ -317,7 +318,7 @@ TEST_F(VoiceFlowFixture, RecogniserFollowsTheSpeechLanguageAndAFailureShowsItsMe
 
 TEST_F(VoiceFlowFixture, TheWindowsCopyButtonsCopyOnlyAndNeverPaste) {
     connectTextWindowServices();
-    scriptAll({}, {Step::finalReport("copied words", AsrResultTypeAppend)});
+    factory->scriptAll({}, {Step::finalReport("copied words", AsrResultTypeAppend)});
     LanguageManger::sharedLanguageManger()->setDialogMode(true);
     key(25, false);
     key(26, false);

@@ -18,10 +18,8 @@ TEST(VoicePaste, TheRecognisedTextLandsInTheFocusedClientOfAnotherProcess) {
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     auto& keys = Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     auto& factory = Seam<AsrServiceFactory>::install(std::make_unique<FakeAsrServiceFactory>());
-    for (ScriptedAsrService* r : {&factory.system, &factory.iFly, &factory.aiui}) {
-        r->setScriptOnBegin({Step::partial("Dictated ", AsrResultTypeAppend)});
-        r->setScriptOnEnd({Step::finalReport("words, 你好", AsrResultTypeAppend)});
-    }
+    factory.scriptAll({Step::partial("Dictated ", AsrResultTypeAppend)},
+                      {Step::finalReport("words, 你好", AsrResultTypeAppend)});
     QStringList evaluated;
     NotificationCenter::defaultCenter().addObserver(
         "EvaluateJavaScriptNotification",
