@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvel::test {
