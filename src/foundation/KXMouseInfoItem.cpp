@@ -1,27 +1,20 @@
 #include "foundation/KXMouseInfoItem.h"
 
-#include "platform/KeyValueStore.h"
-#include "platform/Seam.h"
+#include "foundation/UserDefaultsHelpers.h"
 
 namespace sorvel {
 namespace {
-KeyValueStore& defaults() {
-    return Seam<KeyValueStore>::get();
+QVariant stored(const char* key) {
+    return mm_read(QString::fromLatin1(key));
 }
 
 // Writes only a value that differs from the stored one: the links report the same values again and again.
 void store(const char* key, const QVariant& value) {
-    const QString name = QString::fromLatin1(key);
-    const QVariant current = defaults().value(name);
+    const QVariant current = stored(key);
     if (current.isValid() && current == value) {
         return;
     }
-    defaults().setValue(name, value);
-    defaults().synchronize();
-}
-
-QVariant stored(const char* key) {
-    return defaults().value(QString::fromLatin1(key));
+    mm_write(value, QString::fromLatin1(key));
 }
 
 // The value in memory when the mouse has reported one, otherwise the last one stored.

@@ -1,25 +1,19 @@
 #include "foundation/KXUserInfoData.h"
 
 #include "foundation/StringCoding.h"
-#include "platform/KeyValueStore.h"
+#include "foundation/UserDefaultsHelpers.h"
 #include "platform/Log.h"
-#include "platform/Seam.h"
 
 #include <QUuid>
 
 namespace sorvel {
 namespace {
-KeyValueStore& defaults() {
-    return Seam<KeyValueStore>::get();
-}
-
 QVariant stored(const char* key) {
-    return defaults().value(QString::fromLatin1(key));
+    return mm_read(QString::fromLatin1(key));
 }
 
 void store(const char* key, const QVariant& value) {
-    defaults().setValue(QString::fromLatin1(key), value);
-    defaults().synchronize();
+    mm_write(value, QString::fromLatin1(key));
 }
 
 bool storedBool(const char* key, bool fallback) {
