@@ -6,13 +6,7 @@
 
 namespace sorvel {
 namespace {
-QByteArray bytes(std::initializer_list<quint8> values) {
-    QByteArray result;
-    for (const quint8 value : values) {
-        result.append(static_cast<char>(value));
-    }
-    return result;
-}
+using MouseReport::bytes;
 
 qint64 receiverClass() {
     return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->devieType();

@@ -4,6 +4,15 @@
 
 namespace sorvel::MouseReport {
 
+QByteArray bytes(std::initializer_list<quint8> values) {
+    QByteArray result;
+    result.reserve(static_cast<qsizetype>(values.size()));
+    for (const quint8 value : values) {
+        result.append(static_cast<char>(value));
+    }
+    return result;
+}
+
 QString reportText(const QByteArray& report) {
     return QString::fromLatin1(report.toHex());
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
+
 namespace sorvel::MouseReport {
 
 // Report id of every command and of the device-information reply.
@@ -13,6 +15,9 @@ inline constexpr quint8 ReportId = 0x0A;
 inline constexpr int SbcFrameSize = 32;
 // Byte 5 of a key report carries the key code, so a key report has at least this many bytes.
 inline constexpr int KeyReportMinSize = 6;
+
+// A report made of the given bytes, in order. The command builders write their reports with it.
+QByteArray bytes(std::initializer_list<quint8> values);
 
 // The report text: lower-case hex, two digits per byte ("0a04a00000"). Prefix tests and logs use it.
 QString reportText(const QByteArray& report);
