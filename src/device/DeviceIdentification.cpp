@@ -1,6 +1,7 @@
 #include "device/DeviceIdentification.h"
 
 #include "device/DeviceConfigManger.h"
+#include "foundation/HexDigits.h"
 #include "platform/Seam.h"
 
 #include <QJsonObject>
@@ -17,15 +18,8 @@ quint16 hexPrefix(const QString& text) {
     if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         digits = digits.mid(2);
     }
-    quint32 value = 0;
-    for (const QChar c : digits) {
-        const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
-        if (digit < 0) {
-            break;
-        }
-        value = ((value << 4) | static_cast<quint32>(digit)) & 0xFFFFu;
-    }
-    return static_cast<quint16>(value);
+    // Only the low 16 bits of an over-long number are kept.
+    return static_cast<quint16>(leadingHexValue(digits));
 }
 
 QString textOf(const QVariant& value) {
