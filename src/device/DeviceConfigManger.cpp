@@ -1,5 +1,6 @@
 #include "device/DeviceConfigManger.h"
 
+#include "foundation/ImageHelpers.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/StringCoding.h"
@@ -9,11 +10,9 @@
 #include "platform/Seam.h"
 #include "platform/ServiceSettings.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QJsonDocument>
 
 namespace sorvel {
@@ -187,17 +186,12 @@ QString DeviceConfigManger::imagePath(const QString& name) {
 }
 
 QString DeviceConfigManger::getImageStr(const QString& name) {
-    const QImage image(imagePath(name));
-    if (image.isNull()) {
+    // Empty when the picture is missing, cannot be read or cannot be encoded.
+    const QByteArray png = mm_PNGData(QImage(imagePath(name)));
+    if (png.isEmpty()) {
         return {};
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        return {};
-    }
-    const QString base64 = base64Text(buffer.data());
+    const QString base64 = base64Text(png);
     QStringList lines;
     for (qsizetype at = 0; at < base64.size(); at += 64) {
         lines << base64.mid(at, 64);
