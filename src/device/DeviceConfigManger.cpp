@@ -42,11 +42,12 @@ QString textMember(const QJsonObject& object, const QString& key) {
     return object.value(key).toString();
 }
 
-// Reads one JSON file: nothing when it cannot be read or does not hold an object.
-std::optional<QJsonObject> readJsonObject(const QString& path) {
+// Reads one JSON file: `whenUnreadable` when it cannot be read, nothing when it does not hold an object.
+std::optional<QJsonObject> readJsonObject(const QString& path,
+                                          std::optional<QJsonObject> whenUnreadable = std::nullopt) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return whenUnreadable;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject()) {
@@ -118,15 +119,10 @@ std::optional<QJsonObject> DeviceConfigManger::getDeviceConfigData() {
 }
 
 std::optional<QJsonObject> DeviceConfigManger::getDeviceConfigDataWith(const QString& name) {
-    QFile file(sharedDeviceConfigManger()->configFolder() + QStringLiteral("/%1_device.json").arg(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QJsonObject();
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject()) {
-        return std::nullopt;
-    }
-    return document.object();
+    // A missing or unreadable configuration file reads as an empty configuration.
+    return readJsonObject(
+        sharedDeviceConfigManger()->configFolder() + QStringLiteral("/%1_device.json").arg(name),
+        QJsonObject());
 }
 
 QJsonArray DeviceConfigManger::getDeviceTabs() {
