@@ -5,6 +5,7 @@
 #include "device/KeyDispatcher.h"
 #include "device/MouseReport.h"
 #include "device/SBCUtil.h"
+#include "foundation/HexDigits.h"
 #include "foundation/KXUserInfoData.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -174,8 +175,7 @@ std::optional<QByteArray> BluetoothManager::stringToByte(const QString& hexText)
         return std::nullopt;
     }
     for (const QChar c : std::as_const(text)) {
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-              (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
+        if (hexDigitValue(c) < 0) {
             return std::nullopt;
         }
     }
