@@ -89,12 +89,11 @@ void UsbManager::robotPenUSBRomveDevice(const HidDeviceInfo& device) {
     KXMouseInfoItem* item = record();
     const bool bluetoothStays =
         SharedInstance<BluetoothService>::exists() && BluetoothService::sharedManager()->connected();
+    item->setSn("");
     if (bluetoothStays) {
         // The mouse is still on Bluetooth: keep its model and let the Bluetooth reply fill the serial again.
-        item->setSn("");
         BluetoothService::sharedManager()->sendData(KXHidHelper::sharedManager()->sendGetBleInfo());
     } else {
-        item->setSn("");
         item->setDeviceNum(0);
     }
     KXMyUtils::getsTheConnectionModeOfTheCurrentDevice();
