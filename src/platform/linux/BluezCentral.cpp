@@ -240,30 +240,34 @@ void BluezCentral::connectPeripheral(const QString& peripheral) {
          });
 }
 
-void BluezCentral::cancelPeripheralConnection(const QString& peripheral) {
-    // Only this program's use ends: disconnecting the device would also take the pointer from the desktop.
+// Forgets everything this program holds of the peripheral; `stopNotifications` also tells BlueZ to stop
+// the notifications it still sends.
+void BluezCentral::forget(const QString& peripheral, bool stopNotifications) {
     for (auto it = notifying_.begin(); it != notifying_.end();) {
-        if (it.value() == peripheral) {
+        if (it.value() != peripheral) {
+            ++it;
+            continue;
+        }
+        if (stopNotifications) {
             call(it.key(), kGattCharacteristic, QStringLiteral("StopNotify"), {},
                  [](const QDBusMessage&, const QDBusError&) {});
-            it = notifying_.erase(it);
-        } else {
-            ++it;
         }
+        it = notifying_.erase(it);
     }
     inUse_.remove(peripheral);
     awaitingServices_.remove(peripheral);
+}
+
+void BluezCentral::cancelPeripheralConnection(const QString& peripheral) {
+    // Only this program's use ends: disconnecting the device would also take the pointer from the desktop.
+    forget(peripheral, true);
 }
 
 void BluezCentral::peripheralGone(const QString& peripheral) {
     if (!inUse_.contains(peripheral)) {
         return;
     }
-    inUse_.remove(peripheral);
-    awaitingServices_.remove(peripheral);
-    for (auto it = notifying_.begin(); it != notifying_.end();) {
-        it = it.value() == peripheral ? notifying_.erase(it) : std::next(it);
-    }
+    forget(peripheral, false);
     if (delegate_) {
         delegate_->peripheralDisconnected(peripheral, {});
     }

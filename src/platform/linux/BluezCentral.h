@@ -60,6 +60,7 @@ class BluezCentral : public QObject, public BleCentral {
     bool noteAccessDenied(const QDBusError& error);
     void reportServices(const QString& peripheral, const ManagedObjects& objects);
     void peripheralGone(const QString& peripheral);
+    void forget(const QString& peripheral, bool stopNotifications);
 
     QDBusConnection bus_;
     Delegate* delegate_ = nullptr;
