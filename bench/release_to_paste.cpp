@@ -10,11 +10,11 @@
 #include "servers/AiuiPeer.h"
 #include "support/ScriptedMouse.h"
 #include "support/TestEnvironment.h"
-#include "voice/KXAIUIWebApiAsrService.h"
-#include "voice/LinkedVoiceDeviceServices.h"
-#include "voice/PressEventDispatcher.h"
-#include "voice/PressEventManager.h"
-#include "voice/SharedAsrServiceFactory.h"
+#include "voice/keyflow/LinkedVoiceDeviceServices.h"
+#include "voice/keyflow/PressEventDispatcher.h"
+#include "voice/keyflow/PressEventManager.h"
+#include "voice/recognisers/KXAIUIWebApiAsrService.h"
+#include "voice/recognisers/SharedAsrServiceFactory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the decoding of the AIUI service's result messages.
-#include "voice/AiuiResultDecoder.h"
+#include "voice/recognisers/AiuiResultDecoder.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // Feeds arbitrary service messages to the streaming dictation result parser.
-#include "voice/IFlyDictationProtocol.h"
+#include "voice/recognisers/IFlyDictationProtocol.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -19,10 +19,10 @@
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
 #include "platform/linux/XTestKeySynthesizer.h"
-#include "voice/LinkedVoiceDeviceServices.h"
-#include "voice/PressEventDispatcher.h"
-#include "voice/SharedAsrServiceFactory.h"
-#include "voice/TextWindowServices.h"
+#include "voice/keyflow/LinkedVoiceDeviceServices.h"
+#include "voice/keyflow/PressEventDispatcher.h"
+#include "voice/recognisers/SharedAsrServiceFactory.h"
+#include "voice/windows/TextWindowServices.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

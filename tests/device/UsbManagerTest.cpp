@@ -11,7 +11,7 @@
 #include "platform/Seam.h"
 #include "support/AudioFixtures.h"
 #include "support/TestEnvironment.h"
-#include "voice/LinkedVoiceDeviceServices.h"
+#include "voice/keyflow/LinkedVoiceDeviceServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/ScriptedAsrService.h"
-#include "voice/AsrServiceFactory.h"
+#include "voice/recognisers/AsrServiceFactory.h"
 
 #include <QList>
 

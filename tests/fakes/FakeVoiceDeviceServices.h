@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voice/VoiceDeviceServices.h"
+#include "voice/keyflow/VoiceDeviceServices.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voice/AudioAsrSuperService.h"
+#include "voice/recognisers/AudioAsrSuperService.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "voice/AudioAsrSuperService.h"
+#include "voice/recognisers/AudioAsrSuperService.h"
 
 #include <QString>
 

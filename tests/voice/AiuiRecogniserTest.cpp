@@ -9,9 +9,9 @@
 #include "platform/Seam.h"
 #include "servers/AiuiPeer.h"
 #include "support/AudioFixtures.h"
-#include "voice/BluetoothTailWait.h"
-#include "voice/KXAIUIWebApiAsrService.h"
-#include "voice/KXAudioObjectManager.h"
+#include "voice/audio/KXAudioObjectManager.h"
+#include "voice/recognisers/BluetoothTailWait.h"
+#include "voice/recognisers/KXAIUIWebApiAsrService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "servers/AiuiPeer.h"
-#include "voice/AiuiResultDecoder.h"
+#include "voice/recognisers/AiuiResultDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
-#include "voice/DQWSqliteOperation.h"
-#include "voice/DQWSqliteTool.h"
-#include "voice/SearchCmdModel.h"
+#include "voice/commands/DQWSqliteOperation.h"
+#include "voice/commands/DQWSqliteTool.h"
+#include "voice/commands/SearchCmdModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "voice/IFlyDictationProtocol.h"
+#include "voice/recognisers/IFlyDictationProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "voice/KXSystemAsrService.h"
+#include "voice/recognisers/KXSystemAsrService.h"
 
 #include "fakes/FakeMicrophone.h"
 #include "fakes/RecordingAsrDelegate.h"

@@ -1,4 +1,4 @@
-#include "voice/KXiFlyWebApiAsrService.h"
+#include "voice/recognisers/KXiFlyWebApiAsrService.h"
 
 #include "device/BluetoothManager.h"
 #include "fakes/RecordingAsrDelegate.h"
@@ -7,7 +7,7 @@
 #include "foundation/LanguageManger.h"
 #include "servers/IFlyDictationPeer.h"
 #include "support/AudioFixtures.h"
-#include "voice/BluetoothTailWait.h"
+#include "voice/recognisers/BluetoothTailWait.h"
 
 #include <gtest/gtest.h>
 

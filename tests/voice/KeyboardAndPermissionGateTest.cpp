@@ -2,10 +2,10 @@
 #include "fakes/FakePermissionProbe.h"
 #include "fakes/RecordingKeySynthesizer.h"
 #include "platform/Seam.h"
-#include "voice/KXAccessibilityAuthorizeManager.h"
-#include "voice/KXKeyboardEventManager.h"
-#include "voice/KXVoiceAuthorizeManager.h"
 #include "voice/VoiceTestSupport.h"
+#include "voice/keyflow/KXAccessibilityAuthorizeManager.h"
+#include "voice/keyflow/KXKeyboardEventManager.h"
+#include "voice/keyflow/KXVoiceAuthorizeManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "fakes/FakeMicrophone.h"
 #include "platform/Seam.h"
-#include "voice/AudioLevel.h"
-#include "voice/KXAudioQueueCapture.h"
-#include "voice/KXSpeechViewShow.h"
+#include "voice/audio/AudioLevel.h"
+#include "voice/audio/KXAudioQueueCapture.h"
+#include "voice/windows/KXSpeechViewShow.h"
 
 #include <gtest/gtest.h>
 

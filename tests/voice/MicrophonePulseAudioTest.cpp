@@ -3,8 +3,8 @@
 #include "support/PrivatePulseAudio.h"
 #include "support/SpeechFixture.h"
 #include "support/TestEnvironment.h"
-#include "voice/AudioLevel.h"
-#include "voice/KXAudioQueueCapture.h"
+#include "voice/audio/AudioLevel.h"
+#include "voice/audio/KXAudioQueueCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "voice/RecognisedTextModel.h"
+#include "voice/windows/RecognisedTextModel.h"
 
 #include <gtest/gtest.h>
 

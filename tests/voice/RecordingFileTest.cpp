@@ -2,8 +2,8 @@
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "support/TestEnvironment.h"
-#include "voice/KXAudioObjectManager.h"
-#include "voice/KXSanboxFileManager.h"
+#include "voice/audio/KXAudioObjectManager.h"
+#include "voice/audio/KXSanboxFileManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "support/TestEnvironment.h"
-#include "voice/DQWSqliteOperation.h"
-#include "voice/SearchCmdGrantStore.h"
-#include "voice/SearchCmdManager.h"
+#include "voice/commands/DQWSqliteOperation.h"
+#include "voice/commands/SearchCmdGrantStore.h"
+#include "voice/commands/SearchCmdManager.h"
 
 #include <gtest/gtest.h>
 

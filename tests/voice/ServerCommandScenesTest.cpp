@@ -1,12 +1,12 @@
 #include "foundation/KXHttpRequestManager.h"
 #include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
-#include "voice/KXAddCommandScene.h"
-#include "voice/KXCommonCmdListScene.h"
-#include "voice/KXCustomInstructionScene.h"
-#include "voice/KXDeleteCommandScene.h"
-#include "voice/KXSemanticAnalysisScene.h"
-#include "voice/KXVoiceCommandListItem.h"
+#include "voice/commands/KXAddCommandScene.h"
+#include "voice/commands/KXCommonCmdListScene.h"
+#include "voice/commands/KXCustomInstructionScene.h"
+#include "voice/commands/KXDeleteCommandScene.h"
+#include "voice/commands/KXSemanticAnalysisScene.h"
+#include "voice/commands/KXVoiceCommandListItem.h"
 
 #include <gtest/gtest.h>
 

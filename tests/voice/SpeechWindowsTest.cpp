@@ -2,9 +2,9 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
 #include "shell/services/KXToastManager.h"
-#include "voice/KXSpeechViewShow.h"
-#include "voice/SpeechParsingManager.h"
-#include "voice/SpeechTextWindow.h"
+#include "voice/windows/KXSpeechViewShow.h"
+#include "voice/windows/SpeechParsingManager.h"
+#include "voice/windows/SpeechTextWindow.h"
 
 #include <gtest/gtest.h>
 

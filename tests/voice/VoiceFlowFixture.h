@@ -13,8 +13,8 @@
 #include "foundation/LanguageManger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
-#include "voice/PressEventDispatcher.h"
-#include "voice/SpeechParsingManager.h"
+#include "voice/keyflow/PressEventDispatcher.h"
+#include "voice/windows/SpeechParsingManager.h"
 
 #include <gtest/gtest.h>
 

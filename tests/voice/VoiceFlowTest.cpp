@@ -1,10 +1,10 @@
-#include "voice/AudioMonitorServiceManger.h"
-#include "voice/KXSpeechViewShow.h"
-#include "voice/PressEventManager.h"
-#include "voice/ScreenRegionCapture.h"
-#include "voice/TextWindowServices.h"
 #include "voice/VoiceFlowFixture.h"
 #include "voice/VoiceTestSupport.h"
+#include "voice/keyflow/AudioMonitorServiceManger.h"
+#include "voice/keyflow/PressEventManager.h"
+#include "voice/keyflow/ScreenRegionCapture.h"
+#include "voice/windows/KXSpeechViewShow.h"
+#include "voice/windows/TextWindowServices.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "fakes/VirtualScheduler.h"
 #include "platform/Seam.h"
-#include "voice/WebSocketConnection.h"
+#include "voice/recognisers/WebSocketConnection.h"
 
 #include <gtest/gtest.h>
 

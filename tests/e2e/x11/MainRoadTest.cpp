@@ -16,12 +16,12 @@
 #include "support/PasteTargetProcess.h"
 #include "support/ScriptedMouse.h"
 #include "support/SpeechFixture.h"
-#include "voice/LinkedVoiceDeviceServices.h"
-#include "voice/PressEventDispatcher.h"
-#include "voice/SharedAsrServiceFactory.h"
-#include "voice/SpeechParsingManager.h"
-#include "voice/SpeechTextWindow.h"
-#include "voice/TextWindowServices.h"
+#include "voice/keyflow/LinkedVoiceDeviceServices.h"
+#include "voice/keyflow/PressEventDispatcher.h"
+#include "voice/recognisers/SharedAsrServiceFactory.h"
+#include "voice/windows/SpeechParsingManager.h"
+#include "voice/windows/SpeechTextWindow.h"
+#include "voice/windows/TextWindowServices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "support/PasteTargetProcess.h"
-#include "voice/PressEventDispatcher.h"
+#include "voice/keyflow/PressEventDispatcher.h"
 
 #include <gtest/gtest.h>
 

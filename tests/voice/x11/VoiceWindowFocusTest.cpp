@@ -1,6 +1,6 @@
-#include "voice/KXSpeechViewShow.h"
-#include "voice/SpeechParsingManager.h"
-#include "voice/SpeechTextWindow.h"
+#include "voice/windows/KXSpeechViewShow.h"
+#include "voice/windows/SpeechParsingManager.h"
+#include "voice/windows/SpeechTextWindow.h"
 
 #include <gtest/gtest.h>
 

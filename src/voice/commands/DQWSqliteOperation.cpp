@@ -1,0 +1,300 @@
+#include "voice/commands/DQWSqliteOperation.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "voice/commands/DQWSqliteTool.h"
+
+#include <sqlite3.h>
+
+namespace sorvel {
+
+namespace {
+QString quoted(const QString& identifier) {
+    return '"' + identifier + '"';
+}
+
+QString invalidName(const QString& what, const QString& name) {
+    return QString("%1 \"%2\" is not a plain SQL name").arg(what, name);
+}
+
+// Closes a prepared statement however the function that prepared it ends.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+}  // namespace
+
+DQWSqliteOperation* DQWSqliteOperation::shareOperation() {
+    return &SharedInstance<DQWSqliteOperation>::get();
+}
+
+DQWSqliteOperation::~DQWSqliteOperation() {
+    sqlite3_close(dataBase_);
+}
+
+QString DQWSqliteOperation::databasePath() {
+    return AppPaths::documentsDir() + QString("/%1.sqlite").arg("DQWSqliteDataBase");
+}
+
+sqlite3* DQWSqliteOperation::connection() {
+    if (dataBase_) {
+        return dataBase_;
+    }
+    const QString path = databasePath();
+    AppPaths::ensureDir(AppPaths::documentsDir());
+    KXLog("KDataBasePath == %1", path);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &dataBase_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        KXLog("cannot open the database: %1", QString::fromUtf8(sqlite3_errmsg(dataBase_)));
+    }
+    return dataBase_;
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::execute(const QString& sql, const QStringList& values) {
+    sqlite3* db = connection();
+    Statement statement;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement.handle, nullptr) != SQLITE_OK) {
+        return {false, QString::fromUtf8(sqlite3_errmsg(db))};
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray bytes = values[i].toUtf8();
+        sqlite3_bind_text(statement.handle, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+    int step = SQLITE_ROW;
+    while (step == SQLITE_ROW) {
+        step = sqlite3_step(statement.handle);
+    }
+    if (step != SQLITE_DONE) {
+        return {false, QString::fromUtf8(sqlite3_errmsg(db))};
+    }
+    return {true, {}};
+}
+
+QList<QVariantMap> DQWSqliteOperation::query(const QString& sql, const QStringList& values) {
+    sqlite3* db = connection();
+    Statement statement;
+    QList<QVariantMap> rows;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement.handle, nullptr) != SQLITE_OK) {
+        return rows;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray bytes = values[i].toUtf8();
+        sqlite3_bind_text(statement.handle, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+    const int columns = sqlite3_column_count(statement.handle);
+    while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+        QVariantMap row;
+        for (int column = 0; column < columns; ++column) {
+            const auto* text = sqlite3_column_text(statement.handle, column);
+            if (!text) {
+                continue;  // NULL: the field stays absent
+            }
+            const int length = sqlite3_column_bytes(statement.handle, column);
+            row.insert(QString::fromUtf8(sqlite3_column_name(statement.handle, column)),
+                       QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList DQWSqliteOperation::tableColumns(const QString& table) {
+    QStringList columns;
+    for (const QVariantMap& row : query(QString("pragma table_info(%1)").arg(quoted(table)))) {
+        columns.append(row.value("name").toString());
+    }
+    return columns;
+}
+
+void DQWSqliteOperation::report(const Completion& completed, const Outcome& outcome) {
+    if (completed) {
+        completed(outcome.ok, outcome.error);
+    }
+}
+
+bool DQWSqliteOperation::createTableWithtableName(const QString& table, const DQWSqliteModel& model) {
+    const QStringList fields = DQWSqliteTool::allPropertyNamesFieldNameModel(model);
+    if (!DQWSqliteTool::isPlainIdentifier(table) || fields.isEmpty()) {
+        return false;
+    }
+    QStringList columns;
+    for (const QString& field : fields) {
+        if (!DQWSqliteTool::isPlainIdentifier(field)) {
+            return false;
+        }
+        columns.append(quoted(field));
+    }
+    return execute(QString("create table if not exists %1(%2)").arg(quoted(table), columns.join(','))).ok;
+}
+
+bool DQWSqliteOperation::delectTableWithtableName(const QString& table) {
+    return DQWSqliteTool::isPlainIdentifier(table) && execute("drop table " + quoted(table)).ok;
+}
+
+bool DQWSqliteOperation::cleanTableWithtableName(const QString& table) {
+    return DQWSqliteTool::isPlainIdentifier(table) && execute("delete from " + quoted(table)).ok;
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::insertOne(const QString& table, const DQWSqliteModel& model) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return {false, invalidName("table", table)};
+    }
+    const QMap<QString, QString> values = DQWSqliteTool::propertiesApsFieldNameModel(model);
+    if (values.isEmpty()) {
+        return {false, "the model holds no value to insert"};
+    }
+    QStringList columns;
+    QStringList marks;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!DQWSqliteTool::isPlainIdentifier(it.key())) {
+            return {false, invalidName("column", it.key())};
+        }
+        columns.append(quoted(it.key()));
+        marks.append("?");
+    }
+    return execute(
+        QString("insert into %1(%2) values(%3)").arg(quoted(table), columns.join(','), marks.join(',')),
+        values.values());
+}
+
+void DQWSqliteOperation::insertDataBaseWithtableName(const QString& table, const DQWSqliteModel& model,
+                                                     const Completion& completed) {
+    report(completed, insertOne(table, model));
+}
+
+void DQWSqliteOperation::delectDataBaseWithtableName(const QString& table, const QString& fieldName,
+                                                     const QString& value, const Completion& completed) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return report(completed, {false, invalidName("table", table)});
+    }
+    if (!tableColumns(table).contains(fieldName)) {
+        return report(completed, {false, QString("no column \"%1\" in %2").arg(fieldName, table)});
+    }
+    report(completed,
+           execute(QString("delete from %1 where %2 = ?").arg(quoted(table), quoted(fieldName)), {value}));
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::conditionByParameter(const QString& table,
+                                                                     const QVariantMap& byParameter,
+                                                                     int selectType, QString& condition,
+                                                                     QStringList& values) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return {false, invalidName("table", table)};
+    }
+    if (selectType != JoinAnd && selectType != JoinOr) {
+        condition = "0";  // an unknown join matches no row
+        return {true, {}};
+    }
+    const QStringList columns = tableColumns(table);
+    QStringList parts;
+    for (auto it = byParameter.begin(); it != byParameter.end(); ++it) {
+        if (!columns.contains(it.key())) {
+            return {false, QString("no column \"%1\" in %2").arg(it.key(), table)};
+        }
+        parts.append(quoted(it.key()) + " = ?");
+        values.append(it.value().toString());
+    }
+    condition = parts.isEmpty() ? "0" : parts.join(selectType == JoinAnd ? " and " : " or ");
+    return {true, {}};
+}
+
+void DQWSqliteOperation::delectDataBaseWithtableName(const QString& table, const QVariantMap& byParameter,
+                                                     int selectType, const Completion& completed) {
+    QString condition;
+    QStringList values;
+    const Outcome built = conditionByParameter(table, byParameter, selectType, condition, values);
+    if (!built.ok) {
+        return report(completed, built);
+    }
+    report(completed, execute(QString("delete from %1 where %2").arg(quoted(table), condition), values));
+}
+
+void DQWSqliteOperation::delectDataBaseWithtableName(const QString& table, const QString& condition,
+                                                     const Completion& completed) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return report(completed, {false, invalidName("table", table)});
+    }
+    report(completed, execute(QString("delete from %1 where %2").arg(quoted(table), condition)));
+}
+
+void DQWSqliteOperation::delectAllDataBaseWithtableName(const QString& table, const Completion& completed) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return report(completed, {false, invalidName("table", table)});
+    }
+    report(completed, execute("delete from " + quoted(table)));
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::updateOne(const QString& table, const QString& keyField,
+                                                          const DQWSqliteModel& model) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return {false, invalidName("table", table)};
+    }
+    if (!model.fieldNames().contains(keyField)) {
+        return {false, QString("\"%1\" is not a field of the model").arg(keyField)};
+    }
+    const QMap<QString, QString> values = DQWSqliteTool::propertiesApsFieldNameModel(model);
+    QStringList assignments;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!DQWSqliteTool::isPlainIdentifier(it.key())) {
+            return {false, invalidName("column", it.key())};
+        }
+        assignments.append(quoted(it.key()) + " = ?");
+    }
+    if (assignments.isEmpty()) {
+        return {false, "the model holds no value to update"};
+    }
+    const auto key = model.fieldValue(keyField);
+    if (!key) {
+        return {false, QString("the model has no value for its key field \"%1\"").arg(keyField)};
+    }
+    QStringList bound = values.values();
+    bound.append(*key);
+    return execute(
+        QString("update %1 set %2 where %3 = ?").arg(quoted(table), assignments.join(','), quoted(keyField)),
+        bound);
+}
+
+void DQWSqliteOperation::updataTableWithtableName(const QString& table, const QString& keyField,
+                                                  const DQWSqliteModel& model, const Completion& completed) {
+    report(completed, updateOne(table, keyField, model));
+}
+
+QList<QVariantMap> DQWSqliteOperation::selectAllDataBaseWithtableName(const QString& table) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return {};
+    }
+    return query(QString("select * from %1 order by rowid").arg(quoted(table)));
+}
+
+QList<QVariantMap> DQWSqliteOperation::selectAllDataBaseWithtableName(const QString& table,
+                                                                      const QVariantMap& byParameter,
+                                                                      int selectType) {
+    QString condition;
+    QStringList values;
+    if (!conditionByParameter(table, byParameter, selectType, condition, values).ok) {
+        return {};
+    }
+    return query(QString("select * from %1 where %2 order by rowid").arg(quoted(table), condition), values);
+}
+
+QList<QVariantMap> DQWSqliteOperation::selectAllDataBaseWithtableName(const QString& table,
+                                                                      const QString& condition) {
+    if (!DQWSqliteTool::isPlainIdentifier(table)) {
+        return {};
+    }
+    const QString where = condition.isEmpty() ? QString() : " where " + condition;
+    return query(QString("select * from %1%2 order by rowid").arg(quoted(table), where));
+}
+
+void DQWSqliteOperation::addNewPropertyWithtableName(const QString& table, const QString& propertyName,
+                                                     const Completion& completed) {
+    if (!DQWSqliteTool::isPlainIdentifier(table) || !DQWSqliteTool::isPlainIdentifier(propertyName)) {
+        return report(completed, {false, invalidName("table or column", table + "." + propertyName)});
+    }
+    report(completed,
+           execute(QString("alter table %1 add %2 integer").arg(quoted(table), quoted(propertyName))));
+}
+
+}  // namespace sorvel

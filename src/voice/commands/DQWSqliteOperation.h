@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/SharedInstance.h"
+#include "voice/commands/DQWSqliteModel.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <mutex>
+#include <type_traits>
+
+struct sqlite3;
+
+namespace sorvel {
+
+// The program's one SQLite database ("DQWSqliteDataBase.sqlite" in the Documents folder). A table mirrors a
+// model type: one untyped column per field, each value stored as text. Values always travel as bound
+// parameters; table and column names must be plain identifiers, and column names that come with a request are
+// checked against the model's fields or the table's columns before they reach a statement.
+// Every operation runs synchronously and calls its completion before it returns.
+class DQWSqliteOperation {
+  public:
+    // (success, error): the error is empty on success and the database's message on failure.
+    using Completion = std::function<void(bool ok, const QString& error)>;
+    enum JoinType { JoinAnd = 0, JoinOr = 1 };
+
+    static DQWSqliteOperation* shareOperation();
+    ~DQWSqliteOperation();
+
+    bool createTableWithtableName(const QString& table, const DQWSqliteModel& model);
+    bool delectTableWithtableName(const QString& table);
+    bool cleanTableWithtableName(const QString& table);
+
+    void insertDataBaseWithtableName(const QString& table, const DQWSqliteModel& model,
+                                     const Completion& completed);
+    // Inserts in order and stops at the first failure. The completion comes exactly once, also for an empty
+    // list, with the models that were not stored (the failed one and those after it).
+    template <class Model>
+    void insertsDataBaseWithtableName(const QString& table, const QList<Model>& models,
+                                      const std::function<void(const QList<Model>& failed)>& completed);
+
+    void delectDataBaseWithtableName(const QString& table, const QString& fieldName, const QString& value,
+                                     const Completion& completed);
+    void delectDataBaseWithtableName(const QString& table, const QVariantMap& byParameter, int selectType,
+                                     const Completion& completed);
+    // `condition` is SQL written by the calling code itself; never put outside text in it.
+    void delectDataBaseWithtableName(const QString& table, const QString& condition,
+                                     const Completion& completed);
+    void delectAllDataBaseWithtableName(const QString& table, const Completion& completed);
+
+    // Sets every field the model holds on the rows whose `keyField` equals the model's own value of it.
+    void updataTableWithtableName(const QString& table, const QString& keyField, const DQWSqliteModel& model,
+                                  const Completion& completed);
+    // Updates in order and stops at the first failure; the completion comes exactly once with the models that
+    // were not updated and, when there are any, the database's message.
+    template <class Model>
+    void updataTableWithtableName(
+        const QString& table, const QString& keyField, const QList<Model>& models,
+        const std::function<void(const QList<Model>& failed, const QString& error)>& completed);
+
+    // Rows in the order they were inserted; a failed query gives an empty list. NULL columns are left out.
+    QList<QVariantMap> selectAllDataBaseWithtableName(const QString& table);
+    template <class Model>
+    QList<Model> selectAllDataBaseWithtableName(const QString& table);
+    QList<QVariantMap> selectAllDataBaseWithtableName(const QString& table, const QVariantMap& byParameter,
+                                                      int selectType);
+    // `condition` is SQL written by the calling code itself; an empty condition selects every row.
+    QList<QVariantMap> selectAllDataBaseWithtableName(const QString& table, const QString& condition);
+
+    void addNewPropertyWithtableName(const QString& table, const QString& propertyName,
+                                     const Completion& completed);
+
+    static QString databasePath();
+
+  private:
+    friend class SharedInstance<DQWSqliteOperation>;
+    DQWSqliteOperation() = default;
+
+    struct Outcome {
+        bool ok = false;
+        QString error;
+    };
+    sqlite3* connection();
+    Outcome execute(const QString& sql, const QStringList& values = {});
+    QList<QVariantMap> query(const QString& sql, const QStringList& values = {});
+    QStringList tableColumns(const QString& table);
+    // The WHERE text for one equality per entry, or an error when a name is not a column of the table.
+    Outcome conditionByParameter(const QString& table, const QVariantMap& byParameter, int selectType,
+                                 QString& condition, QStringList& values);
+    Outcome insertOne(const QString& table, const DQWSqliteModel& model);
+    Outcome updateOne(const QString& table, const QString& keyField, const DQWSqliteModel& model);
+    static void report(const Completion& completed, const Outcome& outcome);
+
+    sqlite3* dataBase_ = nullptr;
+    std::mutex dsema_;  // held by the batches for their whole run
+};
+
+template <class Model>
+void DQWSqliteOperation::insertsDataBaseWithtableName(
+    const QString& table, const QList<Model>& models,
+    const std::function<void(const QList<Model>& failed)>& completed) {
+    static_assert(std::is_base_of_v<DQWSqliteModel, Model>);
+    QList<Model> failed;
+    {
+        std::lock_guard<std::mutex> lock(dsema_);
+        for (qsizetype i = 0; i < models.size(); ++i) {
+            if (!insertOne(table, models[i]).ok) {
+                failed = models.mid(i);
+                break;
+            }
+        }
+    }
+    if (completed) {
+        completed(failed);
+    }
+}
+
+template <class Model>
+void DQWSqliteOperation::updataTableWithtableName(
+    const QString& table, const QString& keyField, const QList<Model>& models,
+    const std::function<void(const QList<Model>& failed, const QString& error)>& completed) {
+    static_assert(std::is_base_of_v<DQWSqliteModel, Model>);
+    QList<Model> failed;
+    QString error;
+    {
+        std::lock_guard<std::mutex> lock(dsema_);
+        for (qsizetype i = 0; i < models.size(); ++i) {
+            const Outcome outcome = updateOne(table, keyField, models[i]);
+            if (!outcome.ok) {
+                failed = models.mid(i);
+                error = outcome.error;
+                break;
+            }
+        }
+    }
+    if (completed) {
+        completed(failed, error);
+    }
+}
+
+template <class Model>
+QList<Model> DQWSqliteOperation::selectAllDataBaseWithtableName(const QString& table) {
+    static_assert(std::is_base_of_v<DQWSqliteModel, Model>);
+    QList<Model> models;
+    for (const QVariantMap& row : selectAllDataBaseWithtableName(table)) {
+        Model model;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            model.setFieldValue(it.key(), it.value().toString());  // columns without a field are skipped
+        }
+        models.append(model);
+    }
+    return models;
+}
+
+}  // namespace sorvel

@@ -1,0 +1,13 @@
+#include "voice/keyflow/PressEventDispatcher.h"
+
+#include "voice/keyflow/PressEventManager.h"
+
+namespace sorvel {
+
+void PressEventDispatcher::pressEventHandle(PressType code, bool fromBluetooth) {
+    PressEventManager* manager = PressEventManager::sharedPressEventManager();
+    manager->setIsBluetooth(fromBluetooth);
+    manager->pressEventHandle(code);
+}
+
+}  // namespace sorvel
