@@ -16,6 +16,8 @@ class QNetworkAccessManager;
 
 namespace sorvel {
 
+class KXStatisticalEventModel;
+
 // The one HTTP client of the program: the back end's language and feedback requests, the Baidu translation
 // and text-recognition requests, and the request scenes. Every request calls exactly one of its callbacks,
 // always on the main thread. Addresses and credentials are settings of services.ini; a request whose
@@ -49,6 +51,14 @@ class KXHttpRequestManager {
     void getAppUILanguseWithSuccess(JsonSuccess success, Failure failure);
     // Multipart form of the text fields plus this run's log file; a reply that is not JSON gives Undefined.
     void httpSendFeedbackWithParameters(const QVariantMap& parameters, JsonSuccess success, Failure failure);
+    // The upload of a usage event: sends nothing and calls neither callback, so no usage data leaves the
+    // computer.
+    void sendPostRequestWithStatisticalModel(const KXStatisticalEventModel& model, JsonSuccess success,
+                                             Failure failure) {
+        (void)model;
+        (void)success;
+        (void)failure;
+    }
 
     // True only when the network is known to be unreachable.
     bool validNetworkIsNotReable() const;

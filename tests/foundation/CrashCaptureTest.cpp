@@ -61,8 +61,6 @@ CrashRun runCrashTool(const QString& crashFolder, const QString& how) {
 
 class CrashCapture : public ::testing::Test {
   protected:
-    void SetUp() override { test::TestEnvironment::beginTest(); }
-    void TearDown() override { test::TestEnvironment::endTest(); }
     QString crashFolder() const { return folder_.path() + QStringLiteral("/Documents/Crash"); }
 
     QTemporaryDir folder_;
