@@ -1,6 +1,7 @@
 #include "device/BluetoothService.h"
 #include "device/DeviceConfigManger.h"
 #include "device/UsbManager.h"
+#include "foundation/DarkModeManager.h"
 #include "foundation/LanguageManger.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
+#include "platform/linux/PortalAppearance.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
@@ -77,6 +79,7 @@ void installPlatform() {
     Seam<BleCentral>::install(std::make_unique<BluezCentral>());
     Seam<HidManager>::install(std::make_unique<HidapiManager>());
     Seam<BluetoothSettings>::install(std::make_unique<LinuxBluetoothSettings>());
+    Seam<SystemAppearance>::install(std::make_unique<PortalAppearance>());
 }
 
 }  // namespace
@@ -90,6 +93,8 @@ int main(int argc, char* argv[]) {
 
     installPlatform();
     KXLog("Sorvel starts");
+    // The appearance is known before any window is built.
+    sorvel::DarkModeManager::shared();
     // The links to the mouse: the Bluetooth central and the USB receiver start looking for it.
     QTimer::singleShot(0, [] {
         sorvel::DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();

@@ -40,13 +40,24 @@ QDBusConnection PrivateDbus::connection() const {
 }
 
 bool PrivateDbus::startMock(const QString& templateName, const QString& serviceName) {
+    return startMockAs("--system", templateName, serviceName);
+}
+
+bool PrivateDbus::startSessionMock(const QString& templateFile, const QString& serviceName) {
+    return startMockAs("--session", QStringLiteral(SORVEL_TEST_SUPPORT_DIR "/dbusmock/") + templateFile,
+                       serviceName);
+}
+
+bool PrivateDbus::startMockAs(const QString& busOption, const QString& templateName,
+                              const QString& serviceName) {
     mock_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", address_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
     mock_->setProcessEnvironment(env);
     mock_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The distribution's interpreter, which has python3-dbusmock; a PATH entry may name another one.
-    mock_->start("/usr/bin/python3", {"-m", "dbusmock", "--system", "--template", templateName});
+    mock_->start("/usr/bin/python3", {"-m", "dbusmock", busOption, "--template", templateName});
     if (!mock_->waitForStarted(5000)) {
         error_ = "cannot start python3 -m dbusmock";
         return false;

@@ -25,8 +25,13 @@ class PrivateDbus {
     // Starts python3-dbusmock with a template (such as "bluez5") as the system service on this bus and waits
     // until it owns `serviceName`. False (with error()) when it does not come up.
     bool startMock(const QString& templateName, const QString& serviceName);
+    // The same with a template of tests/support/dbusmock (a file name such as "appearance_portal.py") as a
+    // session service on this bus.
+    bool startSessionMock(const QString& templateFile, const QString& serviceName);
 
   private:
+    bool startMockAs(const QString& busOption, const QString& templateName, const QString& serviceName);
+
     QProcess daemon_;
     std::unique_ptr<QProcess> mock_;
     QString address_;
