@@ -20,7 +20,9 @@
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
+#include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XTestKeySynthesizer.h"
+#include "shell/keys/GlobalKeys.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
 #include "voice/recognisers/SharedAsrServiceFactory.h"
@@ -80,6 +82,7 @@ void installPlatform() {
     Seam<HidManager>::install(std::make_unique<HidapiManager>());
     Seam<BluetoothSettings>::install(std::make_unique<LinuxBluetoothSettings>());
     Seam<SystemAppearance>::install(std::make_unique<PortalAppearance>());
+    Seam<GlobalKeyGrabber>::install(std::make_unique<X11KeyGrabber>());
 }
 
 }  // namespace
@@ -103,6 +106,7 @@ int main(int argc, char* argv[]) {
     });
     sorvel::LanguageManger::sharedLanguageManger();
     sorvel::connectTextWindowServices();
+    sorvel::GlobalKeys::shared()->keyboardEnentAndCheckSystemAuthorize();
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");

@@ -8,6 +8,9 @@ class ScreenRegionCapture {
   public:
     virtual ~ScreenRegionCapture() = default;
     virtual void show() = 0;
+    // Closes it (ScreenRegionSelector's hiden); Esc from any application calls it while the selector holds
+    // the Esc grab (GlobalKeyGrabber::Key::Escape), on key down and again on key up.
+    virtual void hiden() {}
 };
 
 }  // namespace sorvel
