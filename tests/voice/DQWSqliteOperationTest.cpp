@@ -1,3 +1,4 @@
+#include "support/SqliteCli.h"
 #include "support/TestEnvironment.h"
 #include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/DQWSqliteTool.h"
@@ -6,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 using sorvel::DQWSqliteOperation;
 using sorvel::DQWSqliteTool;
 using sorvel::SearchCmdModel;
+using sorvel::test::sqliteCli;
 
 namespace {
 const QString kTable = "FMDBCustomizeCmdList";
@@ -22,15 +23,6 @@ SearchCmdModel row(const QString& keyId, const QString& keyword, const QString& 
     model.content = content;
     model.keywordType = "2";
     return model;
-}
-
-// Asks the sqlite3 command-line tool, independent of our code, what the database file holds.
-QString sqliteCli(const QString& sql) {
-    QProcess process;
-    process.start("sqlite3", {DQWSqliteOperation::databasePath(), sql});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 DQWSqliteOperation* storeWithKeywordTable() {

@@ -15,8 +15,12 @@ class SearchCmdGrantStore {
     static constexpr const char* kGrantsKey = "SearchCmdGrantedTargets";
 
     static void grant(const QString& target, const QString& localPath);
+    // Drops the grant of a target, when it has one.
+    static void revoke(const QString& target);
     // The picked path of a granted target, or nothing.
     static std::optional<QString> grantedPath(const QString& target);
+    // Whether the user picked this local path (a folder with or without its trailing "/") for some target.
+    static bool isPickedPath(const QString& localPath);
 };
 
 }  // namespace sorvel
