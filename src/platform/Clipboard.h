@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace sorvel {
@@ -14,6 +15,9 @@ class Clipboard {
     // Makes `text` the clipboard's one content; false when the clipboard refused it.
     virtual bool setText(const QString& text) = 0;
     virtual QString text() const = 0;
+    // Makes `image` the clipboard's one content; false when the clipboard refused it.
+    virtual bool setImage(const QImage& image) = 0;
+    virtual QImage image() const = 0;
 };
 
 }  // namespace sorvel

@@ -9,6 +9,7 @@ class FakeClipboard : public Clipboard {
   public:
     void clear() override {
         content.clear();
+        imageContent = QImage();
         ++clearCount;
     }
     bool setText(const QString& text) override {
@@ -19,8 +20,17 @@ class FakeClipboard : public Clipboard {
         return true;
     }
     QString text() const override { return content; }
+    bool setImage(const QImage& picture) override {
+        if (refuseWrites)
+            return false;
+        imageContent = picture;
+        ++writeCount;
+        return true;
+    }
+    QImage image() const override { return imageContent; }
 
     QString content;
+    QImage imageContent;
     bool refuseWrites = false;
     int clearCount = 0;
     int writeCount = 0;

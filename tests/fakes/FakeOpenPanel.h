@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/PendingPathChoice.h"
 #include "platform/OpenPanel.h"
 
 #include <QStringList>
@@ -7,23 +8,14 @@
 namespace sorvel::test {
 
 // Keeps the request open until the test picks a path or cancels.
-class FakeOpenPanel : public OpenPanel {
+class FakeOpenPanel : public OpenPanel, public PendingPathChoice {
   public:
     void chooseFileOrFolder(const QString& prompt, std::function<void(const QString& path)> picked) override {
         prompts.append(prompt);
         pending = std::move(picked);
     }
-    void pick(const QString& path) {
-        auto done = std::move(pending);
-        pending = nullptr;
-        if (done) {
-            done(path);
-        }
-    }
-    void cancel() { pending = nullptr; }
 
     QStringList prompts;
-    std::function<void(const QString& path)> pending;
 };
 
 }  // namespace sorvel::test

@@ -31,4 +31,17 @@ QString QtClipboard::text() const {
     return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
 }
 
+bool QtClipboard::setImage(const QImage& image) {
+    QClipboard* clipboard = systemClipboard();
+    if (!clipboard || image.isNull())
+        return false;
+    clipboard->setImage(image, QClipboard::Clipboard);
+    return !clipboard->image(QClipboard::Clipboard).isNull();
+}
+
+QImage QtClipboard::image() const {
+    QClipboard* clipboard = systemClipboard();
+    return clipboard ? clipboard->image(QClipboard::Clipboard) : QImage();
+}
+
 }  // namespace sorvel

@@ -11,6 +11,8 @@ class QtClipboard : public Clipboard {
     void clear() override;
     bool setText(const QString& text) override;
     QString text() const override;
+    bool setImage(const QImage& image) override;
+    QImage image() const override;
 };
 
 }  // namespace sorvel
