@@ -20,9 +20,12 @@
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
+#include "platform/linux/QtSavePanel.h"
+#include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "shell/keys/GlobalKeys.h"
+#include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
 #include "voice/recognisers/SharedAsrServiceFactory.h"
@@ -77,6 +80,9 @@ void installPlatform() {
     Seam<VoiceDeviceServices>::install(std::make_unique<LinkedVoiceDeviceServices>());
     Seam<UrlOpener>::install(std::make_unique<DesktopUrlOpener>());
     Seam<OpenPanel>::install(std::make_unique<QtOpenPanel>());
+    Seam<SavePanel>::install(std::make_unique<QtSavePanel>());
+    Seam<ScreenGrabber>::install(std::make_unique<QtScreenGrabber>());
+    Seam<ScreenRegionCapture>::install(std::make_unique<SelectorScreenRegionCapture>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
     Seam<BleCentral>::install(std::make_unique<BluezCentral>());
     Seam<HidManager>::install(std::make_unique<HidapiManager>());

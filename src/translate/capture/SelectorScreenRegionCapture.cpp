@@ -1,0 +1,11 @@
+#include "translate/capture/SelectorScreenRegionCapture.h"
+
+#include "translate/capture/ScreenRegionSelector.h"
+
+namespace sorvel {
+
+void SelectorScreenRegionCapture::show() {
+    ScreenRegionSelector::sharedScreenRegionSelector()->show();
+}
+
+}  // namespace sorvel
