@@ -1,6 +1,7 @@
 // The screen-region capture with a fake screen whose pixels tell their own position: the cut-out of every
 // drag, the button bar and what each of its buttons does, text recognition against a loopback service.
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeGlobalKeyGrabber.h"
 #include "fakes/FakeSavePanel.h"
 #include "fakes/FakeScreenGrabber.h"
 #include "foundation/LanguageManger.h"
@@ -15,6 +16,7 @@
 #include "translate/capture/RegionGeometry.h"
 #include "translate/capture/ScreenRegionSelector.h"
 #include "translate/capture/ScreenRegionView.h"
+#include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/windows/SpeechParsingManager.h"
 #include "voice/windows/SpeechTextWindow.h"
 
@@ -209,6 +211,23 @@ TEST_F(RegionCapture, EscapeAndTheCancelButtonCloseTheTool) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(selector->mainWindow(), &escape);
     EXPECT_FALSE(selector->isShown());
+
+    // Escape from any application reaches the tool through the desktop-wide grab, held only while it is
+    // shown.
+    using Key = GlobalKeyGrabber::Key;
+    auto& keys = Seam<GlobalKeyGrabber>::install(std::make_unique<test::FakeGlobalKeyGrabber>());
+    keys.setHandler([](Key key, GlobalKeyGrabber::Phase) {
+        if (key == Key::Escape) {
+            Seam<ScreenRegionCapture>::get().hiden();
+        }
+    });
+    Seam<ScreenRegionCapture>::install(std::make_unique<SelectorScreenRegionCapture>());
+    EXPECT_FALSE(keys.isGrabbed(Key::Escape));
+    Seam<ScreenRegionCapture>::get().show();
+    EXPECT_TRUE(selector->isShown());
+    EXPECT_TRUE(keys.press(Key::Escape));
+    EXPECT_FALSE(selector->isShown());
+    EXPECT_FALSE(keys.isGrabbed(Key::Escape));
 
     captureRegion();
     press(ScreenshotOperaView::kCancelTag);

@@ -50,6 +50,7 @@ class SnipTest : public testing::Test {
     SnipViewController* view() const {
         return Snip::shared()->windowControllers().front()->snipViewController();
     }
+
   public:
     // Moves the pointer to a global position and tells the view under it, as the system does.
     void mouse(QEvent::Type type, QPoint global, Qt::MouseButton button = Qt::NoButton,

@@ -2,6 +2,7 @@
 
 #include "foundation/KXHttpRequestManager.h"
 #include "platform/Clipboard.h"
+#include "platform/GlobalKeyGrabber.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 #include "platform/ScreenGrabber.h"
@@ -70,11 +71,21 @@ void ScreenRegionSelector::show() {
     mainWindow_->raise();
     mainWindow_->activateWindow();
     mainWindow_->setFocus();
+    // Escape closes the tool from wherever the keyboard focus is, and only while the tool is shown.
+    if (GlobalKeyGrabber* keys = Seam<GlobalKeyGrabber>::tryGet();
+        keys && !keys->grab(GlobalKeyGrabber::Key::Escape)) {
+        KXLog(
+            "screen capture: Escape cannot be taken from the desktop; it works while the overlay has the "
+            "focus");
+    }
 }
 
 void ScreenRegionSelector::hiden() {
     if (mainWindow_) {
         mainWindow_->hide();
+    }
+    if (GlobalKeyGrabber* keys = Seam<GlobalKeyGrabber>::tryGet()) {
+        keys->release(GlobalKeyGrabber::Key::Escape);
     }
     // Either may be the sender of the event being handled: they go once it has returned.
     if (scrReView_) {

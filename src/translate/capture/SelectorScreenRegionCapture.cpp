@@ -8,4 +8,8 @@ void SelectorScreenRegionCapture::show() {
     ScreenRegionSelector::sharedScreenRegionSelector()->show();
 }
 
+void SelectorScreenRegionCapture::hiden() {
+    ScreenRegionSelector::sharedScreenRegionSelector()->hiden();
+}
+
 }  // namespace sorvel

@@ -8,6 +8,7 @@ namespace sorvel {
 class SelectorScreenRegionCapture : public ScreenRegionCapture {
   public:
     void show() override;
+    void hiden() override;
 };
 
 }  // namespace sorvel

@@ -7,7 +7,9 @@
 #include "platform/ServiceSettings.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScreenGrabber.h"
+#include "platform/linux/X11KeyGrabber.h"
 #include "servers/LoopbackHttpServer.h"
+#include "shell/keys/GlobalKeys.h"
 #include "translate/capture/ScreenRegionSelector.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/windows/SpeechParsingManager.h"
@@ -61,6 +63,8 @@ class RegionCaptureOnX : public testing::Test {
         Seam<ScreenGrabber>::install(std::make_unique<QtScreenGrabber>());
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
         Seam<ScreenRegionCapture>::install(std::make_unique<SelectorScreenRegionCapture>());
+        Seam<GlobalKeyGrabber>::install(std::make_unique<X11KeyGrabber>());
+        ASSERT_TRUE(GlobalKeys::shared()->installKeyMonitors());
         connectTextWindowServices();
         services.setHandler([](const RecordedHttpRequest& request) {
             if (request.path() == "/rest/2.0/ocr/v1/general_basic") {
@@ -89,9 +93,9 @@ class RegionCaptureOnX : public testing::Test {
         }
     }
 
-    // Opens the tool as Control+Q does.
+    // Control+Q, pressed in whichever window has the focus, opens the tool.
     void openTheTool() {
-        Seam<ScreenRegionCapture>::get().show();
+        xdotool({"key", "ctrl+q"});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return selector->isShown() && selector->mainWindow()->isActiveWindow(); }, 5000));
     }
@@ -142,8 +146,10 @@ TEST_F(RegionCaptureOnX, ADraggedRegionIsRecognisedAndItsLinesAreShownWithTheirT
 TEST_F(RegionCaptureOnX, EscapeClosesTheOverlay) {
     openTheTool();
     dragOnScreen({220, 170}, {300, 260});
+    // Escape reaches the tool through the desktop-wide grab, which it gives back once closed.
     xdotool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !selector->isShown(); }, 5000));
+    EXPECT_FALSE(Seam<GlobalKeyGrabber>::get().isGrabbed(GlobalKeyGrabber::Key::Escape));
     EXPECT_TRUE(services.requests().isEmpty());
 }
 
