@@ -340,25 +340,33 @@ void KXHttpRequestManager::httpBaiduTranslateRequestWithQ(const QString& q, cons
                                }
                                return;
                            }
-                           if (const std::optional<QString> text = translationOfReply(result.body)) {
+                           std::variant<QString, NetError> outcome = baiduTranslationOfReply(result.body);
+                           if (const QString* text = std::get_if<QString>(&outcome)) {
                                if (success) {
                                    success(*text);
                                }
                                return;
                            }
-                           // The service's error replies carry "error_code" and "error_msg" instead.
-                           const QJsonObject reply = QJsonDocument::fromJson(result.body).object();
-                           NetError error{QStringLiteral("BaiduTranslate"),
-                                          SceneReplyDecoder::codeValue(reply.value("error_code")),
-                                          "The translation service returned no translation"};
-                           if (reply.value("error_msg").isString()) {
-                               error.message += ": " + withoutAddresses(reply.value("error_msg").toString());
-                           }
+                           const NetError& error = std::get<NetError>(outcome);
                            KXLog("%1", error.description());
                            if (failure) {
                                failure(error);
                            }
                        });
+}
+
+std::variant<QString, NetError> KXHttpRequestManager::baiduTranslationOfReply(const QByteArray& body) {
+    if (std::optional<QString> text = translationOfReply(body)) {
+        return *text;
+    }
+    // The service's error replies carry "error_code" and "error_msg" instead.
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    NetError error{QStringLiteral("BaiduTranslate"), SceneReplyDecoder::codeValue(reply.value("error_code")),
+                   "The translation service returned no translation"};
+    if (reply.value("error_msg").isString()) {
+        error.message += ": " + withoutAddresses(reply.value("error_msg").toString());
+    }
+    return error;
 }
 
 void KXHttpRequestManager::getBaiduOcrTokenSuccess(JsonSuccess success, Failure failure) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QNetworkAccessManager;
 
@@ -76,6 +77,9 @@ class KXHttpRequestManager {
     // The text of a translation reply: one "dst" alone, or a line feed before each "dst"; nothing when the
     // reply has no "trans_result" list.
     static std::optional<QString> translationOfReply(const QByteArray& body);
+    // The translation of a reply body, or the failure that the request reports for it (the service's own
+    // "error_code" and "error_msg" when it sent them).
+    static std::variant<QString, NetError> baiduTranslationOfReply(const QByteArray& body);
     // MD5 of appid + q + salt + pwd.
     static QString generateSignWithBaiduDict(const QVariantMap& dict);
     // A salt from 500 to 1000 inclusive.
