@@ -23,6 +23,7 @@
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/X11KeyGrabber.h"
+#include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "shell/keys/GlobalKeys.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
@@ -74,6 +75,7 @@ void installPlatform() {
     Seam<OnDeviceSpeechRecognizer>::install(std::make_unique<PocketsphinxRecognizer>());
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
+    Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());

@@ -3,6 +3,7 @@
 #include "fakes/FakeBleCentral.h"
 #include "fakes/FakeBluetoothSettings.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeGlobalInput.h"
 #include "fakes/FakeHidManager.h"
 #include "fakes/FakeMicrophone.h"
 #include "fakes/FakeNetworkReachability.h"
@@ -68,6 +69,8 @@ void TestEnvironment::installDefaultSeams() {
     Seam<Clipboard>::install(std::make_unique<FakeClipboard>());
     Seam<KeySynthesizer>::install(std::make_unique<RecordingKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<FakePermissionProbe>());
+    // Pointer events of other programs come only from the test.
+    Seam<GlobalInput>::install(std::make_unique<FakeGlobalInput>());
     // No Bluetooth adapter, no HID device and no Bluetooth settings program unless a test adds them.
     Seam<BleCentral>::install(std::make_unique<FakeBleCentral>());
     Seam<HidManager>::install(std::make_unique<FakeHidManager>());
