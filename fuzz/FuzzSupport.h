@@ -3,6 +3,7 @@
 // What every fuzz target needs of the program's environment: a Qt application object (notifications are
 // delivered on its thread), user defaults in memory, a scheduler that never fires, and a silent log.
 #include "../tests/fakes/MemoryKeyValueStore.h"
+#include "platform/BleCentral.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -25,6 +26,22 @@ class NeverScheduler : public Scheduler {
 
   private:
     Handle next_ = 0;
+};
+
+// A Bluetooth central that answers nothing: the targets call the link's delegate methods themselves.
+class SilentCentral : public BleCentral {
+  public:
+    void start(Delegate*) override {}
+    BleCentralState state() const override { return BleCentralState::PoweredOn; }
+    void retrieveConnectedPeripherals(const QStringList&,
+                                      std::function<void(const QList<BlePeripheral>&)>) override {}
+    void connectPeripheral(const QString&) override {}
+    void cancelPeripheralConnection(const QString&) override {}
+    void discoverServices(const QString&) override {}
+    void discoverCharacteristics(const QString&, const BleService&) override {}
+    void setNotifyValue(const QString&, const BleCharacteristic&, bool) override {}
+    void readValue(const QString&, const BleCharacteristic&) override {}
+    void writeValue(const QString&, const BleCharacteristic&, const QByteArray&, bool) override {}
 };
 
 inline void setUpEnvironment() {

@@ -13,30 +13,13 @@
 
 using namespace sorvel;
 
-namespace {
-class SilentCentral : public BleCentral {
-  public:
-    void start(Delegate*) override {}
-    BleCentralState state() const override { return BleCentralState::PoweredOn; }
-    void retrieveConnectedPeripherals(const QStringList&,
-                                      std::function<void(const QList<BlePeripheral>&)>) override {}
-    void connectPeripheral(const QString&) override {}
-    void cancelPeripheralConnection(const QString&) override {}
-    void discoverServices(const QString&) override {}
-    void discoverCharacteristics(const QString&, const BleService&) override {}
-    void setNotifyValue(const QString&, const BleCharacteristic&, bool) override {}
-    void readValue(const QString&, const BleCharacteristic&) override {}
-    void writeValue(const QString&, const BleCharacteristic&, const QByteArray&, bool) override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
         return 0;
     }
     ResetRegistry::resetAll();
     fuzz::setUpEnvironment();
-    Seam<BleCentral>::install(std::make_unique<SilentCentral>());
+    Seam<BleCentral>::install(std::make_unique<fuzz::SilentCentral>());
     DeviceIdentification::setForTesting(QList<QVariantMap>{{{"uuid", "FFF0"}}, {{"uuid", "FFF1"}}});
     BluetoothService* service = BluetoothService::sharedManager();
     const QString mouse = "/org/bluez/hci0/dev_00";

@@ -207,6 +207,11 @@ void BluetoothService::peripheralHasbeenConnected() {
 void BluetoothService::notificationStateChanged(const QString& peripheral,
                                                 const BleCharacteristic& characteristic, bool,
                                                 const QString&) {
+    // The firmware-update characteristic's stored value is an old answer: read back now, it would be taken
+    // for the answer to the update's first command.
+    if (BleUuid::same(characteristic.uuid, OtaReadUuid)) {
+        return;
+    }
     central_.readValue(peripheral, characteristic);
 }
 
@@ -218,8 +223,9 @@ void BluetoothService::valueUpdated(const QString&, const BleCharacteristic& cha
     }
     if (BleUuid::same(characteristic.uuid, OtaReadUuid)) {
         // Firmware-update answers are no mouse reports: only the updater reads them.
-        if (otaResponseHandler_) {
-            otaResponseHandler_(value);
+        // A copy: the updater lets go of the handler when its last answer arrives.
+        if (const auto handler = otaResponseHandler_) {
+            handler(value);
         }
         return;
     }

@@ -149,6 +149,22 @@ void KXHttpRequestManager::getLanguageJson(const QString& path,
                        jsonCompletion(kLanguageReplyTypes, std::move(success), std::move(failure)));
 }
 
+void KXHttpRequestManager::checkUpdate(const QVariantMap& parameters, JsonSuccess success, Failure failure) {
+    if (failWhenMissing("firmware service", {kFirmwareBaseUrlKey}, failure)) {
+        return;
+    }
+    HttpTransfer::Fields query;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        query.append({it.key(), it.value().toString()});
+    }
+    const QString address = KXNetBaseScene::baseAddress(kFirmwareBaseUrlKey) +
+                            "/api-product/firmwareManagement/compareVersion?" +
+                            QString::fromLatin1(HttpTransfer::formEncode(query));
+    HttpTransfer::send(network(), requestTo(address, kDefaultTimeoutMs), "GET", {}, nullptr,
+                       kDefaultTimeoutMs,
+                       jsonCompletion(kLanguageReplyTypes, std::move(success), std::move(failure)));
+}
+
 void KXHttpRequestManager::getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success,
                                                    Failure failure) {
     getLanguageJson("/api-product/internationalization/mainAppIdJson",

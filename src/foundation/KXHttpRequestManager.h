@@ -34,6 +34,7 @@ class KXHttpRequestManager {
 
     static constexpr const char* kAppId = "Sorvel-Quen-Daderi";
     static constexpr const char* kLanguageServerKey = "language_server/base_url";
+    static constexpr const char* kFirmwareBaseUrlKey = "firmware/base_url";
     static constexpr const char* kBaiduTranslateUrlKey = "baidu/base_url";
     static constexpr const char* kBaiduAppIdKey = "baidu/app_id";
     static constexpr const char* kBaiduSecretKey = "baidu/secret_key";
@@ -52,6 +53,10 @@ class KXHttpRequestManager {
     void getAppUILanguseWithSuccess(JsonSuccess success, Failure failure);
     // Multipart form of the text fields plus this run's log file; a reply that is not JSON gives Undefined.
     void httpSendFeedbackWithParameters(const QVariantMap& parameters, JsonSuccess success, Failure failure);
+    // Whether a newer firmware exists for the mouse: GET .../firmwareManagement/compareVersion with the
+    // parameters ("model", "firmwareVersion") in the query; the reply's "datas" is a text (no update) or the
+    // update's "url" and "version".
+    void checkUpdate(const QVariantMap& parameters, JsonSuccess success, Failure failure);
     // The upload of a usage event: sends nothing and calls neither callback, so no usage data leaves the
     // computer.
     void sendPostRequestWithStatisticalModel(const KXStatisticalEventModel& model, JsonSuccess success,
