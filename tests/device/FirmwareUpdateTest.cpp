@@ -108,7 +108,7 @@ TEST(FirmwarePackets, HaveTheBootLoadersByteLayout) {
 class FakeBootLoader {
   public:
     FakeBootLoader(FakeBleCentral& central, test::VirtualScheduler& clock, quint32 base)
-        : central_(central), clock_(clock), base_(base) {}
+        : central_(central), clock_(clock), base_(base), handled_(central.writes().size()) {}
 
     // Answers the commands written so far, and those they lead to, until nothing more is written.
     void run(int maxRounds = 100000) {
@@ -171,7 +171,7 @@ class FakeBootLoader {
     FakeBleCentral& central_;
     test::VirtualScheduler& clock_;
     quint32 base_;
-    size_t handled_ = 0;
+    size_t handled_;  // commands written before this boot loader existed are not its own
 };
 
 class RecordingOtaDelegate : public OTAManagerTestDelegate {
@@ -348,6 +348,17 @@ TEST_F(FirmwareUpdate, FailuresEndTheUpdateVisiblyAndOnce) {
     QCoreApplication::processEvents();
     ASSERT_EQ(reports.failures.size(), 1);
     EXPECT_EQ(reports.failures[0].code, OTAManagerTest::kErrorTimeout);
+
+    // A base address so high that the image would wrap around to the start of the flash.
+    reports = {};
+    loader.silent = false;
+    FakeBootLoader highLoader(*central, *clock, 0xFFFFF000U);
+    start(validImage(8192));
+    highLoader.run();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports.failures.size(), 1);
+    EXPECT_EQ(reports.failures[0].code, OTAManagerTest::kErrorImageOutOfRange);
+    EXPECT_TRUE(highLoader.erased.isEmpty());
 
     // No link: fails at once, with nothing written.
     reports = {};

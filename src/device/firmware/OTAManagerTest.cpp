@@ -129,6 +129,12 @@ void OTAManagerTest::_handleCharacteristicResponseData(const std::optional<QByte
             break;
         case WaitingForBaseAddress: {
             const quint32 base = littleEndian32(otaTrunk_.rsp_data);
+            if (quint64(base) + quint64(binData_.size()) > quint64(0x100000000)) {
+                // The addresses would wrap around to the start of the flash.
+                postErrorWithCode(kErrorImageOutOfRange,
+                                  QStringLiteral("the image does not fit above the mouse's base address"));
+                return;
+            }
             otaTrunk_.base_addr = base;
             otaTrunk_.erase_base_addr = base;
             otaTrunk_.update_addr = base;

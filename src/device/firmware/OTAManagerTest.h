@@ -43,6 +43,7 @@ class OTAManagerTest {
     static constexpr qint64 kErrorNoLink = 10013;
     static constexpr qint64 kErrorNoImage = 10014;
     static constexpr qint64 kErrorNotWritable = 10015;
+    static constexpr qint64 kErrorImageOutOfRange = 10016;
 
     static OTAManagerTest* sharedManager();
     ~OTAManagerTest();
