@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QTest>
 
 using namespace sorvel;
 
@@ -224,4 +225,16 @@ TEST_F(BridgeDispatch, TheFileDialogAnswersWithThePickedAddressOrNotAtAll) {
     bridge->receiveScriptMessage(message, [&scripts](const QString& script) { scripts << script; });
     panel.cancel();
     EXPECT_EQ(scripts.size(), 1);
+}
+
+TEST_F(BridgeDispatch, ThePlainApplicationListRequestIsAnsweredByTheWaitingDispatcher) {
+    QStringList scripts;
+    ApplicationManager::sharedApplicationManager()->receiveScriptMessage(
+        QJsonObject{{"request", "voiceSearch/installedAppList"}, {"onSuccess", "onApps"}},
+        [&scripts](const QString& script) { scripts << script; });
+    ASSERT_TRUE(QTest::qWaitFor([&scripts] { return !scripts.isEmpty(); }, 5000));
+    ASSERT_EQ(scripts.size(), 1);
+    const QString envelope = scripts[0].mid(QString("onApps(").size()).chopped(2);
+    EXPECT_EQ(envelopeOf(envelope).value("request"), QJsonValue("voiceSearch/installedAppList"));
+    EXPECT_TRUE(dataOf(envelope).isArray());
 }
