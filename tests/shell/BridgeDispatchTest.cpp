@@ -203,6 +203,8 @@ TEST_F(BridgeDispatch, ScriptMessagesAreAnsweredThroughTheNamedFunctionOnly) {
     bridge->receiveScriptMessage(QJsonValue("device/checkDeStatus"), evaluate);
     bridge->receiveScriptMessage(QJsonObject{{"request", "device/checkDeStatus"}, {"onSuccess", 7}},
                                  evaluate);
+    const QString oversized = "device/checkDeStatus?x=" + QString(ApplicationManager::kMaxRequestLength, 'a');
+    bridge->receiveScriptMessage(QJsonObject{{"request", oversized}, {"onSuccess", "f"}}, evaluate);
     ASSERT_EQ(scripts.size(), 2);
     EXPECT_TRUE(scripts[0].startsWith("({"));
     EXPECT_TRUE(scripts[1].startsWith("({"));  // a missing name counts as empty

@@ -133,6 +133,10 @@ void ApplicationManager::receiveScriptMessage(const QJsonValue& body, const Scri
         KXLog("a script message without a request text, dropped");
         return;
     }
+    if (request.toString().size() > kMaxRequestLength) {
+        KXLog("a script message with a request of %1 characters, dropped", request.toString().size());
+        return;
+    }
     const QString functionName = body.toObject().value("onSuccess").toString();
     const auto answer = [evaluate, functionName](const QString& envelope) {
         if (const std::optional<QString> script = bridgeReplyScript(envelope, functionName);

@@ -25,14 +25,17 @@ class ApplicationManager {
     using CallBack = std::function<void(bool ok, const QString& envelope)>;
     // Evaluates a reply script in the web view that sent the message.
     using ScriptEvaluator = std::function<void(const QString& script)>;
+    // No page request comes near this; longer texts are refused rather than stored or parsed.
+    static constexpr qsizetype kMaxRequestLength = 64 * 1024;
 
     // Created by the first request; creating it creates the keyword table.
     static ApplicationManager* sharedApplicationManager();
 
     // The host's entry: the body of a "CefViewQuery" message, {"request": text, "onSuccess": function name}.
     // Runs the request on the dispatcher it needs and hands the reply script to `evaluate`, at once or, for a
-    // request that waits for the user, later. A body without a text "request" is logged and dropped; a reply
-    // for a function name that is not a dotted identifier is logged and never evaluated.
+    // request that waits for the user, later. A body without a text "request", or with a request longer than
+    // kMaxRequestLength, is logged and dropped; a reply for a function name that is not a dotted identifier
+    // is logged and never evaluated.
     void receiveScriptMessage(const QJsonValue& body, const ScriptEvaluator& evaluate);
     // Whether a request is answered by the asynchronous dispatcher (file dialog, deletion, application list).
     static bool needsCallBack(const QString& request);
