@@ -1,0 +1,69 @@
+#include "shell/startup/LogFile.h"
+
+#include "foundation/KXUserInfoData.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/Seam.h"
+#include "platform/StandardOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace sorvel {
+
+namespace {
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+QString logFolder() {
+    return AppPaths::documentsDir() + "/Log";
+}
+
+// Creates the file with its seed only when it does not exist yet; an existing file is left as it is.
+void createSeeded(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) {
+        if (!file.exists()) {
+            KXLog("cannot create the log file: %1", file.errorString());
+        }
+        return;
+    }
+    file.write(LogFile::kSeed);
+}
+}  // namespace
+
+QString LogFile::fileNameFor(const QDateTime& launchTime) {
+    return QLocale(QLocale::Chinese, QLocale::China).toString(launchTime, "yyyy-MM-dd HH:mm:ss") + ".log";
+}
+
+QString LogFile::pathFor(const QDateTime& launchTime) {
+    return logFolder() + "/" + fileNameFor(launchTime);
+}
+
+QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {
+    const QString folder = logFolder();
+    if (AppPaths::ensureDir(folder).isEmpty()) {
+        KXLog("cannot create the log folder");
+    } else {
+        QFile::setPermissions(folder, kPrivateFolder);
+    }
+    const QString path = pathFor(launchTime);
+    createSeeded(path);
+    KXUserInfoData::sharedKXUserInfoData()->setLogFilepath(path);
+
+    StandardOutput* output = Seam<StandardOutput>::tryGet();
+    if (!output) {
+        return path;
+    }
+    if (output->isTerminal()) {
+        KXLog("已经连接终端");
+        return path;
+    }
+    if (!output->redirectTo(path)) {
+        KXLog("cannot write to the log file: output stays where it was");
+    }
+    return path;
+}
+
+}  // namespace sorvel

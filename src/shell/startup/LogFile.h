@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace sorvel {
+
+// This run's log file, Documents/Log/<launch time>.log: created with its seed when missing (a second launch
+// in the same second appends to the first one's file), private to the user, its path kept in
+// KXUserInfoData::logFilepath. Unless standard output is a terminal, standard output and standard error are
+// appended to it from then on.
+class LogFile {
+  public:
+    static constexpr const char* kSeed = "Linux 日志\n\n";
+
+    // "yyyy-MM-dd HH:mm:ss.log" of the launch time (24-hour clock, local time).
+    static QString fileNameFor(const QDateTime& launchTime);
+    static QString pathFor(const QDateTime& launchTime);
+
+    // Returns the path; a folder or file that cannot be made is only logged, the path is still recorded.
+    static QString redirectNSlogToDocumentFolder(const QDateTime& launchTime = QDateTime::currentDateTime());
+};
+
+}  // namespace sorvel
