@@ -1,6 +1,3 @@
-#include "device/BluetoothService.h"
-#include "device/DeviceConfigManger.h"
-#include "device/UsbManager.h"
 #include "foundation/DarkModeManager.h"
 #include "foundation/LanguageManger.h"
 #include "platform/AppPaths.h"
@@ -16,6 +13,7 @@
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 #include "platform/linux/PortalAppearance.h"
+#include "platform/linux/PosixStandardOutput.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
@@ -25,7 +23,7 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
-#include "shell/keys/GlobalKeys.h"
+#include "shell/startup/LaunchSequence.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
@@ -34,7 +32,6 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -91,6 +88,7 @@ void installPlatform() {
     Seam<BluetoothSettings>::install(std::make_unique<LinuxBluetoothSettings>());
     Seam<SystemAppearance>::install(std::make_unique<PortalAppearance>());
     Seam<GlobalKeyGrabber>::install(std::make_unique<X11KeyGrabber>());
+    Seam<StandardOutput>::install(std::make_unique<PosixStandardOutput>());
 }
 
 }  // namespace
@@ -102,19 +100,17 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(app);
 
+    sorvel::LaunchSequence launch;
+    if (!launch.claimSingleInstance()) {
+        return 0;  // the running Sorvel shows its window
+    }
     installPlatform();
-    KXLog("Sorvel starts");
     // The appearance is known before any window is built.
     sorvel::DarkModeManager::shared();
-    // The links to the mouse: the Bluetooth central and the USB receiver start looking for it.
-    QTimer::singleShot(0, [] {
-        sorvel::DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
-        sorvel::BluetoothService::sharedManager();
-        sorvel::UsbManager::sharedUsbManager();
-    });
     sorvel::LanguageManger::sharedLanguageManger();
     sorvel::connectTextWindowServices();
-    sorvel::GlobalKeys::shared()->keyboardEnentAndCheckSystemAuthorize();
+    launch.applicationDidFinishLaunching();
+    KXLog("Sorvel starts");
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");

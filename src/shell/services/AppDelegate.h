@@ -17,6 +17,15 @@ class AppDelegate {
 
     HomeWindowController* homeWc();
 
+    // Brings the home window to the front and gives it the keyboard focus (the status menu's first item,
+    // "OpenAppNotification" and a second launch of the program).
+    void openApp();
+    // Ends the program (the status menu's second item).
+    void exitApp();
+    // A request to reopen the program: a hidden home window is shown again; a visible one is brought forward.
+    // Always answers true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
   private:
     friend class SharedInstance<AppDelegate>;
     AppDelegate() = default;

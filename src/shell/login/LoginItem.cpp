@@ -1,0 +1,85 @@
+#include "shell/login/LoginItem.h"
+
+#include "foundation/LanguageManger.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace sorvel {
+
+namespace {
+
+// An Exec argument: quoted when it holds a reserved character, with ", `, $ and \ escaped inside the quotes;
+// then "%" doubled (field codes) and every backslash doubled again (the string type of the file format).
+QString execArgument(const QString& path) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
+    for (const QChar c : path) {
+        needsQuotes = needsQuotes || reserved.contains(c);
+    }
+    QString argument;
+    for (const QChar c : path) {
+        if (needsQuotes && (c == '"' || c == '`' || c == '$' || c == '\\')) {
+            argument += '\\';
+        }
+        argument += c;
+    }
+    if (needsQuotes) {
+        argument = '"' + argument + '"';
+    }
+    argument.replace("%", "%%");
+    argument.replace("\\", "\\\\");
+    return argument;
+}
+
+}  // namespace
+
+QString LoginItem::autostartPath() {
+    // The parent of our configuration folder is $XDG_CONFIG_HOME (or ~/.config).
+    return QFileInfo(AppPaths::configDir()).path() + "/autostart/sorvel.desktop";
+}
+
+QByteArray LoginItem::desktopEntryFor(const QString& executable) {
+    QString entry;
+    entry += "[Desktop Entry]\n";
+    entry += "Type=Application\n";
+    entry += "Name=Sorvel\n";
+    entry += "Exec=" + execArgument(executable) + "\n";
+    entry += "Icon=sorvel\n";
+    entry += "Terminal=false\n";
+    entry += "X-GNOME-Autostart-enabled=true\n";
+    return entry.toUtf8();
+}
+
+void LoginItem::setttingBootUpAction() {
+    selfStartUponStartup(LanguageManger::sharedLanguageManger()->bootUpSwitch());
+}
+
+void LoginItem::selfStartUponStartup(bool enabled, const QString& executable) {
+    const QString path = autostartPath();
+    if (!enabled) {
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            KXLog("cannot remove the start-at-login entry");
+        }
+        return;
+    }
+    const QString program = executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
+    const QByteArray entry = desktopEntryFor(QFileInfo(program).absoluteFilePath());
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == entry) {
+        return;  // already as it should be
+    }
+    current.close();
+    QSaveFile file(path);
+    if (AppPaths::ensureDir(QFileInfo(path).path()).isEmpty() || !file.open(QIODevice::WriteOnly) ||
+        file.write(entry) != entry.size() || !file.commit()) {
+        KXLog("cannot write the start-at-login entry");
+    }
+}
+
+}  // namespace sorvel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QVariantList>
+
+#include <functional>
+
+namespace sorvel {
+
+// The start-up requests of the language server and the text-recognition token. The two language
+// configurations (Chinese and the web-page language) form a group: `groupEnded` runs exactly once, after both
+// have answered or failed, never before this call has returned. The token and the interface-language list
+// are not waited for.
+class LanguageBootstrap {
+  public:
+    static void getLanguagConfig(std::function<void()> groupEnded);
+
+    // The interface-language list of a reply's "datas": {"lang": languageCode, "langName": languageName, or
+    // languageCn without it}. Entries that are no object, or have no code or no name, are left out.
+    static QVariantList uiLanguageListFrom(const QJsonValue& datas);
+};
+
+}  // namespace sorvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "shell/startup/SingleInstance.h"
+#include "shell/tray/StatusItem.h"
+
+#include <functional>
+#include <memory>
+
+namespace sorvel {
+
+// The program's start, in its fixed order on the main thread (applicationDidFinishLaunching):
+//  1. this run's log file;  2. the device configuration files;  3. the home window, shown;
+//  4. the start-up language requests;  5. the tray item;  6. the global keys and permission checks;
+//  7. the start-at-login entry;  8. the version check;  9. "OpenAppNotification" brings the home window
+//  forward;  10. crash reporting.
+// The device links start only after both grouped language requests have ended, always after the sequence
+// has returned.
+class LaunchSequence {
+  public:
+    // `startLinks` starts the Bluetooth and USB links (tests count it instead).
+    explicit LaunchSequence(std::function<void()> startLinks = startDeviceLinks);
+    ~LaunchSequence();
+
+    // Before anything else: false when another Sorvel of this user runs (it was asked to show its window),
+    // and this process should end.
+    bool claimSingleInstance();
+    void applicationDidFinishLaunching();
+
+    static void startDeviceLinks();
+    // The version check's place in the sequence; it arrives with its own issue and must never hold the
+    // interface.
+    void checkUpdate();
+    // The crash-report client's place in the sequence (step 10).
+    void startCrashReporting();
+
+    StatusItem* statusItem() const { return statusItem_.get(); }
+
+  private:
+    std::function<void()> startLinks_;
+    SingleInstance instance_;
+    std::unique_ptr<StatusItem> statusItem_;
+    NotificationCenter::Token openAppObserver_ = 0;
+};
+
+}  // namespace sorvel

@@ -1,0 +1,226 @@
+#include "fakes/FakePermissionProbe.h"
+#include "foundation/LanguageManger.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Seam.h"
+#include "platform/ServiceSettings.h"
+#include "servers/LoopbackHttpServer.h"
+#include "shell/login/LoginItem.h"
+#include "shell/services/AppDelegate.h"
+#include "shell/startup/LanguageBootstrap.h"
+#include "shell/startup/LaunchSequence.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <memory>
+
+using namespace sorvel;
+using test::LoopbackHttpServer;
+using test::RecordedHttpRequest;
+using test::ScriptedHttpReply;
+
+namespace {
+
+void setSetting(const char* key, const QString& value) {
+    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
+}
+
+enum class Answer { Ok, Failure, OtherCode };
+
+ScriptedHttpReply configurationReply(Answer answer, const QString& name) {
+    switch (answer) {
+        case Answer::Ok:
+            return ScriptedHttpReply::json(
+                QString(R"({"resp_code":"0","datas":{"Sorvel-Quen-Daderi":{"英语":"%1"}}})")
+                    .arg(name)
+                    .toUtf8());
+        case Answer::Failure:
+            return ScriptedHttpReply::text("broken", "text/plain", 500);
+        case Answer::OtherCode:
+            return ScriptedHttpReply::json(
+                R"({"resp_code":"1","datas":{"Sorvel-Quen-Daderi":{"英语":"x"}}})");
+    }
+    return {};
+}
+
+// The language server and the token endpoint on one loopback peer.
+class StartupPeer {
+  public:
+    StartupPeer(Answer chinese, Answer pageLanguage) {
+        setSetting("language_server/base_url", server.baseUrl());
+        setSetting("baidu_ocr/base_url", server.baseUrl());
+        setSetting("baidu_ocr/client_id", "client");
+        setSetting("baidu_ocr/client_secret", "secret");
+        server.setHandler([=](const RecordedHttpRequest& request) {
+            if (request.path() == "/oauth/2.0/token") {
+                return ScriptedHttpReply::json(R"({"access_token":"token-1"})");
+            }
+            if (request.path() == "/api-product/applicationLanguage/mainAppIdLanguages") {
+                return ScriptedHttpReply::json(
+                    R"({"resp_code":"0","datas":[{"languageCode":"en","languageName":"English","languageCn":"英语"},
+                        {"languageCode":"de","languageCn":"德语"}]})");
+            }
+            const QString code = request.queryFields().value("languageCode");
+            return configurationReply(code == "zh" ? chinese : pageLanguage,
+                                      code == "zh" ? "英语" : "English");
+        });
+    }
+    LoopbackHttpServer server;
+};
+
+}  // namespace
+
+TEST(LaunchSequence, TheLinksStartOnceAfterBothGroupedRepliesWhateverTheyAre) {
+    struct Case {
+        Answer chinese;
+        Answer pageLanguage;
+    };
+    const Case cases[] = {{Answer::Ok, Answer::Ok},
+                          {Answer::Failure, Answer::Failure},
+                          {Answer::OtherCode, Answer::OtherCode},
+                          {Answer::Ok, Answer::Failure},
+                          {Answer::OtherCode, Answer::Ok}};
+    for (const Case& c : cases) {
+        Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+        StartupPeer peer(c.chinese, c.pageLanguage);
+        int linkStarts = 0;
+        QVariantMap chineseAtStart;
+        QVariantMap pageAtStart;
+        LaunchSequence launch([&] {
+            ++linkStarts;
+            chineseAtStart = LanguageManger::sharedLanguageManger()->chianLanguages();
+            pageAtStart = LanguageManger::sharedLanguageManger()->appLanguages();
+        });
+        launch.applicationDidFinishLaunching();
+        EXPECT_EQ(linkStarts, 0) << "never inside the launch sequence";
+        EXPECT_TRUE(AppDelegate::shared()->homeWc()->window()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return linkStarts > 0; }, 15000));
+        QTest::qWait(200);
+        EXPECT_EQ(linkStarts, 1);
+
+        const auto expected = [](Answer answer, const QString& name) {
+            return answer == Answer::Ok ? QVariantMap{{"英语", name}} : QVariantMap{};
+        };
+        // What the replies stored was there when the links started: both had ended.
+        EXPECT_EQ(chineseAtStart, expected(c.chinese, "英语"));
+        EXPECT_EQ(pageAtStart, expected(c.pageLanguage, "English"));
+        QStringList codes;
+        for (const RecordedHttpRequest& request : peer.server.requests()) {
+            if (request.path() == "/api-product/internationalization/mainAppIdJson") {
+                codes << request.queryFields().value("languageCode");
+                EXPECT_EQ(request.queryFields().value("appId"), "Sorvel-Quen-Daderi");
+            }
+        }
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"en", "zh"}));
+        test::TestEnvironment::restartProgram();
+    }
+}
+
+TEST(LaunchSequence, TokenAndInterfaceLanguagesAreStoredOutsideTheGroup) {
+    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+    StartupPeer peer(Answer::Ok, Answer::Ok);
+    LaunchSequence launch([] {});
+    launch.applicationDidFinishLaunching();
+    LanguageManger* languages = LanguageManger::sharedLanguageManger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !languages->uiLanguageList().isEmpty(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !languages->accessToken().isEmpty(); }, 15000));
+    EXPECT_EQ(languages->accessToken(), "token-1");
+    EXPECT_EQ(languages->uiLanguageList(), (QVariantList{QVariantMap{{"lang", "en"}, {"langName", "English"}},
+                                                         QVariantMap{{"lang", "de"}, {"langName", "德语"}}}));
+}
+
+TEST(LaunchSequence, InterfaceLanguageNamesFallBackToTheChineseName) {
+    const QJsonDocument datas = QJsonDocument::fromJson(R"([
+        {"languageCode": "en", "languageName": "English", "languageCn": "英语"},
+        {"languageCode": "de", "languageCn": "德语"},
+        {"languageCode": "ja", "languageName": "", "languageCn": "日语"},
+        {"languageCode": "ko"},
+        {"languageName": "nameless"},
+        "not an entry"
+    ])");
+    EXPECT_EQ(LanguageBootstrap::uiLanguageListFrom(datas.array()),
+              (QVariantList{QVariantMap{{"lang", "en"}, {"langName", "English"}},
+                            QVariantMap{{"lang", "de"}, {"langName", "德语"}},
+                            QVariantMap{{"lang", "ja"}, {"langName", "日语"}}}));
+}
+
+TEST(LaunchSequence, OpenAppNotificationBringsTheHomeWindowBack) {
+    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+    LaunchSequence launch([] {});
+    launch.applicationDidFinishLaunching();
+    QWidget* window = AppDelegate::shared()->homeWc()->window();
+    window->close();  // closing the window does not end the program
+    ASSERT_FALSE(window->isVisible());
+    NotificationCenter::defaultCenter().post("OpenAppNotification");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(LoginItem, TheEntryFollowsTheSwitch) {
+    struct Case {
+        const char* name;
+        QList<bool> switches;
+        bool entryExists;
+    };
+    const Case cases[] = {{"off", {false}, false},
+                          {"on", {true}, true},
+                          {"on twice", {true, true}, true},
+                          {"on then off", {true, false}, false},
+                          {"off then on", {false, true}, true}};
+    const QString executable = "/opt/sorvel/bin/sorvel";
+    for (const Case& c : cases) {
+        for (const bool on : c.switches) {
+            LoginItem::selfStartUponStartup(on, executable);
+        }
+        const QString path = LoginItem::autostartPath();
+        EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/"))
+            << qPrintable(path);
+        ASSERT_EQ(QFile::exists(path), c.entryExists) << c.name;
+        if (c.entryExists) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray entry = file.readAll();
+            EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n")) << c.name;
+            EXPECT_TRUE(entry.contains("\nExec=/opt/sorvel/bin/sorvel\n")) << entry.constData();
+            EXPECT_TRUE(entry.contains("\nType=Application\n"));
+            QFile::remove(path);
+        } else if (c.switches == QList<bool>{false}) {
+            EXPECT_FALSE(QFile::exists(QFileInfo(path).path()))
+                << "nothing is written while the switch is off";
+        }
+    }
+}
+
+TEST(LoginItem, ExecQuotesAndEscapesThePath) {
+    struct Case {
+        QString path;
+        QByteArray exec;
+    };
+    const Case cases[] = {
+        {"/usr/bin/sorvel", "Exec=/usr/bin/sorvel\n"},
+        {"/home/a b/sorvel", "Exec=\"/home/a b/sorvel\"\n"},
+        {"/home/$x/100%/sorvel", "Exec=\"/home/\\\\$x/100%%/sorvel\"\n"},
+        {"/home/q\"t/sorvel", "Exec=\"/home/q\\\\\"t/sorvel\"\n"},
+        {"/home/数据/sorvel", "Exec=/home/数据/sorvel\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(LoginItem::desktopEntryFor(c.path).contains("\n" + c.exec)) << qPrintable(c.path);
+    }
+}
+
+TEST(LoginItem, TheLaunchAppliesTheStoredSwitch) {
+    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+    LanguageManger::sharedLanguageManger()->setBootUpSwitch(false);
+    LoginItem::selfStartUponStartup(true, "/usr/bin/sorvel");
+    LaunchSequence([] {}).applicationDidFinishLaunching();
+    EXPECT_FALSE(QFile::exists(LoginItem::autostartPath()));
+    LanguageManger::sharedLanguageManger()->setBootUpSwitch(true);
+    LoginItem::setttingBootUpAction();
+    EXPECT_TRUE(QFile::exists(LoginItem::autostartPath()));
+}
