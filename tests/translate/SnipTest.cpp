@@ -17,9 +17,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <optional>
 #include <vector>
@@ -52,20 +53,25 @@ class SnipTest : public testing::Test {
     }
 
   public:
-    // Moves the pointer to a global position and tells the view under it, as the system does.
-    void mouse(QEvent::Type type, QPoint global, Qt::MouseButton button = Qt::NoButton,
-               Qt::MouseButtons held = Qt::NoButton) {
+    // Moves the pointer to a global position and hands the event to the snip window under it, as the
+    // windowing system does (so the program's event monitors see it too).
+    void mouse(QEvent::Type type, QPoint global, Qt::MouseButton button = Qt::NoButton) {
         QCursor::setPos(global);
-        SnipViewController* target = view();
-        QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
+        QWindow* window = view()->window()->windowHandle();
+        const QPoint local = global - window->position();
+        if (type == QEvent::MouseButtonPress) {
+            QTest::mousePress(window, button, Qt::NoModifier, local);
+        } else if (type == QEvent::MouseButtonRelease) {
+            QTest::mouseRelease(window, button, Qt::NoModifier, local);
+        } else {
+            QTest::mouseMove(window, local);
+        }
     }
 
   protected:
     void drag(QPoint from, QPoint to) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to);
         mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton);
     }
 
@@ -164,8 +170,8 @@ TEST_F(SnipTest, TheMagnifierFollowsThePointerWithItsCoordinatesAndTheSelections
     mouse(QEvent::MouseMove, {300, 0});
     EXPECT_EQ(focus->locationTextField()->text(), "坐标: (300, 0)");
 
-    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, {149, 119}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {149, 119});
     EXPECT_EQ(focus->sizeTextFiled()->text(), "尺寸: (50, 20)");
     EXPECT_EQ(view()->rectView()->geometry(), QRect(100, 100, 50, 20));
     const QImage magnified = focus->imageView()->pixmap().toImage();
@@ -199,7 +205,7 @@ TEST_F(SnipTest, EscapeOrARightClickCancelsAndANewSnipStartsFresh) {
          }},
         {"right click",
          [](SnipTest& test) {
-             test.mouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
+             test.mouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton);
          }},
         {"screen change", [](SnipTest&) { Snip::shared()->screenChanged("a screen was added"); }},
     };
@@ -225,8 +231,8 @@ TEST_F(SnipTest, EscapeOrARightClickCancelsAndANewSnipStartsFresh) {
 TEST_F(SnipTest, Screenshot) {
     QCursor::setPos({300, 200});
     start();
-    mouse(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, {520, 330}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {520, 330});
     const QImage shot = Snip::shared()->windowControllers().front()->window()->grab().toImage();
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);

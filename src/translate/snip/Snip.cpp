@@ -2,13 +2,16 @@
 
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
+#include "translate/events/MMEventMonitor.h"
 #include "translate/snip/SnipViewController.h"
 #include "translate/snip/SnipWindow.h"
 #include "translate/snip/SnipWindowController.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace sorvel {
 
@@ -49,22 +52,37 @@ void Snip::startWithCompletion(Completion completion) {
     mouseMoved();
 }
 
-void Snip::startMonitors() {
-    // Every screen is covered by a snip window, so the pointer is always over one of ours.
-    for (const auto& controller : windowControllers_) {
-        SnipViewController* view = controller->snipViewController();
-        view->setPointerMovedBlock([this] { mouseMoved(); });
-        view->setRightMouseDownBlock([this] { stop(); });
+MMEventMonitor* Snip::mouseMoveMonitor() {
+    if (!mouseMoveMonitor_) {
+        mouseMoveMonitor_ = MMEventMonitor::bothMonitorWithEvent(inputEventMask(InputEventType::MouseMoved),
+                                                                 [this](const InputEvent&) { mouseMoved(); });
     }
+    return mouseMoveMonitor_.get();
+}
+
+MMEventMonitor* Snip::rightMouseDownMonitor() {
+    if (!rightMouseDownMonitor_) {
+        rightMouseDownMonitor_ = MMEventMonitor::bothMonitorWithEvent(
+            inputEventMask(InputEventType::RightMouseDown), [this](const InputEvent&) { stop(); });
+    }
+    return rightMouseDownMonitor_.get();
+}
+
+void Snip::startMonitors() {
+    mouseMoveMonitor()->start();
+    rightMouseDownMonitor()->start();
 }
 
 void Snip::stopMonitors() {
-    for (const auto& controller : windowControllers_) {
-        if (SnipViewController* view = controller->snipViewController()) {
-            view->setPointerMovedBlock(nullptr);
-            view->setRightMouseDownBlock(nullptr);
+    // The next snip makes new ones. A monitor may be the caller (a right click): it goes after its handler.
+    auto retired = std::make_shared<std::vector<std::unique_ptr<MMEventMonitor>>>();
+    for (std::unique_ptr<MMEventMonitor>* monitor : {&mouseMoveMonitor_, &rightMouseDownMonitor_}) {
+        if (*monitor) {
+            (*monitor)->stop();
+            retired->push_back(std::move(*monitor));
         }
     }
+    QTimer::singleShot(0, qApp, [retired] { retired->clear(); });
 }
 
 void Snip::observeScreens() {

@@ -12,6 +12,7 @@ namespace sorvel {
 
 template <class T>
 class SharedInstance;
+class MMEventMonitor;
 class SnipWindowController;
 
 // A snip across all screens: every screen's picture is frozen in a window of its own, the user drags a
@@ -40,6 +41,9 @@ class Snip {
         return windowControllers_;
     }
     SnipWindowController* currentMainWindowController() const { return currentMainWindowController_; }
+    // Pointer movement and right-button presses in this and other programs; made on first use.
+    MMEventMonitor* mouseMoveMonitor();
+    MMEventMonitor* rightMouseDownMonitor();
 
   private:
     friend class SharedInstance<Snip>;
@@ -56,6 +60,8 @@ class Snip {
     Completion completion_;
     SnipWindowController* currentMainWindowController_ = nullptr;
     std::vector<QMetaObject::Connection> screenObservers_;
+    std::unique_ptr<MMEventMonitor> mouseMoveMonitor_;
+    std::unique_ptr<MMEventMonitor> rightMouseDownMonitor_;
 };
 
 }  // namespace sorvel

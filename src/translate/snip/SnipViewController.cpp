@@ -48,10 +48,6 @@ void SnipViewController::paintEvent(QPaintEvent*) {
 }
 
 void SnipViewController::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        callBlock(rightMouseDownBlock_);
-        return;
-    }
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -66,8 +62,6 @@ void SnipViewController::mouseMoveEvent(QMouseEvent*) {
         endPoint_ = SnipGeometry::snapped(QCursor::pos());
         updateRectFrame();
         updateFocusFrame();
-    } else {
-        callBlock(pointerMovedBlock_);
     }
 }
 
@@ -91,8 +85,6 @@ void SnipViewController::mouseReleaseEvent(QMouseEvent* event) {
 void SnipViewController::clearBlocks() {
     startBlock_ = nullptr;
     endBlock_ = nullptr;
-    pointerMovedBlock_ = nullptr;
-    rightMouseDownBlock_ = nullptr;
 }
 
 void SnipViewController::updateRectFrame() {

@@ -24,9 +24,6 @@ class SnipViewController : public QWidget {
 
     void setStartBlock(std::function<void()> block) { startBlock_ = std::move(block); }
     void setEndBlock(std::function<void(const QImage& image)> block) { endBlock_ = std::move(block); }
-    // Pointer movement without a drag, and right-button presses, over this view.
-    void setPointerMovedBlock(std::function<void()> block) { pointerMovedBlock_ = std::move(block); }
-    void setRightMouseDownBlock(std::function<void()> block) { rightMouseDownBlock_ = std::move(block); }
 
     void clearBlocks();
 
@@ -55,8 +52,6 @@ class SnipViewController : public QWidget {
     QImage image_;
     std::function<void()> startBlock_;
     std::function<void(const QImage&)> endBlock_;
-    std::function<void()> pointerMovedBlock_;
-    std::function<void()> rightMouseDownBlock_;
     QWidget* rectView_ = nullptr;
     SnipFocusView* focusView_ = nullptr;
     QPoint startPoint_;
