@@ -34,7 +34,11 @@ int main(int argc, char** argv) {
     ::setenv("DISPLAY", xvfb->display().toUtf8().constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 #else
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // SORVEL_TEST_OFFSCREEN_CONFIG names an offscreen configuration file (for example one with two screens).
+    const QByteArray offscreenConfig = qgetenv("SORVEL_TEST_OFFSCREEN_CONFIG");
+    ::setenv(
+        "QT_QPA_PLATFORM",
+        offscreenConfig.isEmpty() ? "offscreen" : ("offscreen:configfile=" + offscreenConfig).constData(), 1);
 #endif
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);

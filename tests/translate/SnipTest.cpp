@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -225,6 +228,68 @@ TEST_F(SnipTest, EscapeOrARightClickCancelsAndANewSnipStartsFresh) {
     start();
     EXPECT_TRUE(Snip::shared()->isSnapshotting());
     EXPECT_EQ(grabber->grabCount, grabs + static_cast<int>(QGuiApplication::screens().size()));
+}
+
+// Two screens side by side, as the offscreen platform makes them from a configuration file.
+constexpr const char* kTwoScreens = R"({"screens": [
+    {"name": "left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "dpr": 1},
+    {"name": "right", "x": 800, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "dpr": 1}]})";
+
+// Runs the current test again in a child process whose offscreen platform has two screens; true when it
+// passed there.
+bool passesOnTwoScreens() {
+    QTemporaryDir folder;
+    QFile config(folder.filePath("two-screens.json"));
+    if (!config.open(QIODevice::WriteOnly) || config.write(kTwoScreens) < 0) {
+        return false;
+    }
+    config.close();
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SORVEL_TEST_OFFSCREEN_CONFIG", config.fileName());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
+           child.exitCode() == 0;
+}
+
+TEST_F(SnipTest, OnTwoScreensTheMagnifierFollowsThePointerAndADragStaysOnItsScreen) {
+    if (QGuiApplication::screens().size() < 2) {
+        EXPECT_TRUE(passesOnTwoScreens());
+        return;
+    }
+    QCursor::setPos({400, 300});
+    start();
+    const auto& controllers = Snip::shared()->windowControllers();
+    ASSERT_EQ(controllers.size(), 2u);
+    SnipViewController* left = controllers[0]->snipViewController();
+    SnipViewController* right = controllers[1]->snipViewController();
+    EXPECT_EQ(controllers[1]->window()->geometry(), QRect(800, 0, 800, 600));
+    EXPECT_EQ(Snip::shared()->currentMainWindowController(), controllers[0].get());
+    EXPECT_TRUE(left->focusView()->isVisible());
+    EXPECT_FALSE(right->focusView()->isVisible());
+
+    // Over to the right screen: its window takes the magnifier and the focus.
+    QCursor::setPos({1200, 300});
+    QTest::mouseMove(controllers[1]->window()->windowHandle(), {400, 300});
+    EXPECT_EQ(Snip::shared()->currentMainWindowController(), controllers[1].get());
+    EXPECT_FALSE(left->focusView()->isVisible());
+    EXPECT_TRUE(right->focusView()->isVisible());
+    EXPECT_EQ(right->focusView()->locationTextField()->text(), "坐标: (400, 300)");
+
+    // A drag that begins on the left screen and ends on the right one is cut at the left screen's edge.
+    QWindow* leftWindow = controllers[0]->window()->windowHandle();
+    QCursor::setPos({700, 300});
+    QTest::mousePress(leftWindow, Qt::LeftButton, Qt::NoModifier, {700, 300});
+    QCursor::setPos({1000, 400});
+    QTest::mouseMove(leftWindow, {1000, 400});
+    EXPECT_EQ(left->targetRect(), QRect(700, 300, 100, 101));
+    QTest::mouseRelease(leftWindow, Qt::LeftButton, Qt::NoModifier, {1000, 400});
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(rgb(completions[0]), rgb(FakeScreenGrabber::gradient({800, 600}).copy(700, 300, 100, 101)));
 }
 
 // Writes a snip window with a selection and the magnifier to <build>/tests/screenshots/.
