@@ -1,4 +1,5 @@
 #include "fakes/FakePermissionProbe.h"
+#include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
@@ -223,4 +224,23 @@ TEST(LoginItem, TheLaunchAppliesTheStoredSwitch) {
     LanguageManger::sharedLanguageManger()->setBootUpSwitch(true);
     LoginItem::setttingBootUpAction();
     EXPECT_TRUE(QFile::exists(LoginItem::autostartPath()));
+}
+
+TEST(LaunchSequence, TheClientAddressComesFromTheBackEndOrIsChina) {
+    struct Case {
+        ScriptedHttpReply reply;
+        QString address;
+    };
+    const Case cases[] = {{ScriptedHttpReply::json(R"({"rc":0,"msg":"203.0.113.7"})"), "203.0.113.7"},
+                          {ScriptedHttpReply::text("down", "text/plain", 503), "中国"}};
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        setSetting("backend/base_url", server.baseUrl());
+        server.enqueue(c.reply);
+        KXUserInfoData::sharedKXUserInfoData()->setNetIPAddress("");
+        LaunchSequence::getSystemIpFromSercvice();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return !KXUserInfoData::sharedKXUserInfoData()->netIPAddress().isEmpty(); }, 15000));
+        EXPECT_EQ(KXUserInfoData::sharedKXUserInfoData()->netIPAddress(), c.address);
+    }
 }

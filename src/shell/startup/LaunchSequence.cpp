@@ -3,13 +3,20 @@
 #include "device/BluetoothService.h"
 #include "device/DeviceConfigManger.h"
 #include "device/UsbManager.h"
+#include "foundation/KXGetSystemIpScene.h"
+#include "foundation/KXHttpRequestManager.h"
+#include "foundation/KXUserInfoData.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/ServiceSettings.h"
 #include "shell/keys/GlobalKeys.h"
 #include "shell/login/LoginItem.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LanguageBootstrap.h"
 #include "shell/startup/LogFile.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace sorvel {
 
@@ -41,6 +48,7 @@ void LaunchSequence::startDeviceLinks() {
 void LaunchSequence::applicationDidFinishLaunching() {
     LogFile::redirectNSlogToDocumentFolder();
     DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
+    QApplication::setWindowIcon(QIcon(Resources::path("icons/sorvel.png")));
     AppDelegate::shared()->homeWc()->window()->show();
     LanguageBootstrap::getLanguagConfig(startLinks_);
     statusItem_ = std::make_unique<StatusItem>();
@@ -53,6 +61,14 @@ void LaunchSequence::applicationDidFinishLaunching() {
 }
 
 void LaunchSequence::checkUpdate() {}
+
+void LaunchSequence::getSystemIpFromSercvice() {
+    KXHttpRequestManager::sharedKXHttpRequestManager()->httpRequestWithScene(
+        std::make_shared<KXGetSystemIpScene>(), [](bool ok, const QVariant& payload) {
+            KXUserInfoData::sharedKXUserInfoData()->setNetIPAddress(
+                ok ? payload.toMap().value("msg").toString() : QStringLiteral("中国"));
+        });
+}
 
 void LaunchSequence::startCrashReporting() {
     if (!ServiceSettings::shared().has(kCrashDsnKey)) {

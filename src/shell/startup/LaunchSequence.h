@@ -34,6 +34,10 @@ class LaunchSequence {
     // The crash-report client's place in the sequence (step 10).
     void startCrashReporting();
 
+    // Asks the back end for this client's network address (KXUserInfoData::netIPAddress; "中国" when the
+    // request fails). Nothing in the launch calls it.
+    static void getSystemIpFromSercvice();
+
     StatusItem* statusItem() const { return statusItem_.get(); }
 
   private:

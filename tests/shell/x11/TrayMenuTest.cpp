@@ -46,6 +46,21 @@ TEST(StatusItem, TheTrayMenuOpensTheHomeWindowAndIsPhotographed) {
     StatusItem item;
     ASSERT_TRUE(QTest::qWaitFor([&] { return item.trayIcon()->geometry().isValid(); }, 10000));
     EXPECT_EQ(item.trayIcon()->toolTip(), "Sorvel");
+    // The icon's orange appears where the tray host placed it (once the host has embedded and painted it).
+    const auto iconIsPainted = [&] {
+        const QRect icon = item.trayIcon()->geometry();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 100 && c.green() < 180 && c.blue() < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(iconIsPainted, 10000));
 
     QStringList titles;
     for (QAction* action : item.menu()->actions()) {
@@ -69,8 +84,5 @@ TEST(StatusItem, TheTrayMenuOpensTheHomeWindowAndIsPhotographed) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/shell";
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(shot.save(folder + "/home-window-and-tray-menu.png"));
-    // The tray icon's orange is on screen where the tray host placed it.
-    const QColor iconCentre = shot.pixelColor(icon.center());
-    EXPECT_GT(iconCentre.red(), 200) << qPrintable(iconCentre.name());
     item.menu()->hide();
 }
