@@ -1,21 +1,11 @@
 #include "platform/linux/QtOpenPanel.h"
 
-#include <QApplication>
+#include "platform/linux/DialogParent.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace sorvel {
-
-namespace {
-QWidget* firstShownWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->isWindow()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-}  // namespace
 
 void QtOpenPanel::chooseFileOrFolder(const QString& prompt, std::function<void(const QString& path)> picked) {
     auto* dialog = new QFileDialog(firstShownWindow());
