@@ -1,0 +1,135 @@
+#include "shell/web/BridgeWebHost.h"
+
+#include "device/DeviceConfigManger.h"
+#include "platform/Log.h"
+#include "platform/Seam.h"
+#include "platform/UrlOpener.h"
+#include "shell/web/HostedPage.h"
+#include "shell/web/MakerWebHost.h"
+#include "shell/web/ScriptBridge.h"
+#include "shell/web/ScriptMessageChannel.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+namespace sorvel {
+
+namespace {
+constexpr auto kBridgeHandlerName = "CefViewQuery";
+// The error of a load that a newer one replaced: not a failure of the page.
+constexpr int kAborted = -3;
+
+bool isWebAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+}
+}  // namespace
+
+BridgeWebHost::BridgeWebHost(const QSize& webViewSize, QWidget* parent)
+    : QWidget(parent), page_(new HostedPage(this)), webView_(new QWebEngineView(this)) {
+    setAutoFillBackground(true);
+    QPalette red = palette();
+    red.setColor(QPalette::Window, Qt::red);  // visible until the page draws
+    setPalette(red);
+
+    webView_->setPage(page_);
+    webView_->resize(webViewSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(webView_);
+
+    page_->navigationPolicy = [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
+        return decideNavigation(url);
+    };
+    auto* channel = new ScriptMessageChannel(page_, {QLatin1String(kBridgeHandlerName)});
+    connect(channel, &ScriptMessageChannel::messageReceived, this,
+            [this](const QString&, const QJsonValue& body) { userContentController(body); });
+    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            pageLoaded(true);
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kAborted) {
+            KXLog("加载失败");
+            pageLoaded(false);
+        }
+    });
+}
+
+void BridgeWebHost::pageLoaded(bool) {}
+
+void BridgeWebHost::messageArrived(const QJsonValue&) {}
+
+bool BridgeWebHost::pageHasBridgeOrigin() const {
+    return MakerWebHost::isBridgeOrigin(page_->url());
+}
+
+bool BridgeWebHost::decideNavigation(const QUrl& url) {
+    const QString manual = DeviceConfigManger::getUserManualUrl();
+    if (!manual.isEmpty() && url.toString().contains(manual) && isWebAddress(url)) {
+        if (UrlOpener* opener = Seam<UrlOpener>::tryGet()) {
+            opener->openUrl(url);
+        }
+    }
+    return true;
+}
+
+void BridgeWebHost::userContentController(const QJsonValue& body) {
+    if (!pageHasBridgeOrigin()) {
+        KXLog(
+            "a bridge request from a page of %1 was dropped",
+            page_->url()
+                .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                .toString());
+        return;
+    }
+    messageArrived(body);
+    const QJsonValue request = body.toObject().value(QStringLiteral("request"));
+    if (!request.isString()) {
+        KXLog("a bridge message without a request text was dropped");
+        return;
+    }
+    ScriptBridge* bridge = Seam<ScriptBridge>::tryGet();
+    if (!bridge) {
+        KXLog("no script bridge is installed");
+        return;
+    }
+    const QString requestText = request.toString();
+    const QString onSuccess = body.toObject().value(QStringLiteral("onSuccess")).toString();
+    if (requestText.contains(QLatin1String("operation/openDialog")) ||
+        requestText.contains(QLatin1String("voiceSearch/deleteKeyWord"))) {
+        QPointer<BridgeWebHost> self(this);
+        bridge->getCustomPortContentWith(requestText, [self, onSuccess](bool, const QString& reply) {
+            if (self) {
+                self->injectJsCode(reply, onSuccess);
+            }
+        });
+        return;
+    }
+    injectJsCode(bridge->getCustomPortContentWith(requestText), onSuccess);
+}
+
+void BridgeWebHost::injectJsCode(const QString& reply, const QString& functionName) {
+    if (reply.isEmpty()) {
+        KXLog("注入js失败");
+        return;
+    }
+    // A reply that arrives after the page went elsewhere is not handed to the new page.
+    if (!pageHasBridgeOrigin()) {
+        KXLog("a bridge reply was dropped: the page left the maker's host");
+        return;
+    }
+    ScriptBridge* bridge = Seam<ScriptBridge>::tryGet();
+    const QString script = bridge ? bridge->replyScript(reply, functionName) : QString();
+    if (script.isEmpty()) {
+        KXLog("error === the page function name was refused,%1", functionName.left(64));
+        return;
+    }
+    evaluate(script, functionName);
+}
+
+void BridgeWebHost::evaluate(const QString& script, const QString& what) {
+    page_->evaluate(script, [what](const QString& error) { KXLog("error === %1,%2", error, what); });
+}
+
+}  // namespace sorvel
