@@ -15,6 +15,7 @@
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/PosixStandardOutput.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtFileChooser.h"
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
@@ -23,6 +24,8 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
+#include "shell/home/HomeWindow.h"
+#include "shell/services/AppDelegate.h"
 #include "shell/startup/LaunchSequence.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
@@ -82,6 +85,7 @@ void installPlatform() {
     Seam<SavePanel>::install(std::make_unique<QtSavePanel>());
     Seam<ScreenGrabber>::install(std::make_unique<QtScreenGrabber>());
     Seam<ScreenRegionCapture>::install(std::make_unique<SelectorScreenRegionCapture>());
+    Seam<FileChooser>::install(std::make_unique<QtFileChooser>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
     Seam<BleCentral>::install(std::make_unique<BluezCentral>());
     Seam<HidManager>::install(std::make_unique<HidapiManager>());
@@ -94,6 +98,7 @@ void installPlatform() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // before the web engine's first view
     QApplication app(argc, argv);
     QApplication::setApplicationName("sorvel");
     QApplication::setOrganizationName("sorvel");
@@ -109,6 +114,8 @@ int main(int argc, char* argv[]) {
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();
     sorvel::connectTextWindowServices();
+    // The home window gets its pages before the launch sequence shows it.
+    sorvel::fillHomeWindow(sorvel::AppDelegate::shared()->homeWc()->window());
     launch.applicationDidFinishLaunching();
     KXLog("Sorvel starts");
 

@@ -1,0 +1,62 @@
+#include "shell/home/HomeMenuView.h"
+
+#include "device/DeviceConfigManger.h"
+#include "foundation/XRLLocalizedString.h"
+#include "platform/NotificationCenter.h"
+#include "shell/home/HomeMenuViewDelegate.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvel {
+
+HomeMenuView::HomeMenuView(QWidget* parent)
+    : QWidget(parent),
+      settingBtn_(new QPushButton(this)),
+      supportBtn_(new QPushButton(this)),
+      feedbackBtn_(new QPushButton(this)),
+      layout_(new QVBoxLayout(this)) {
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("homeMenu"));
+    setStyleSheet(
+        QStringLiteral("#homeMenu{background:#F3F3F3;border-radius:6px}"
+                       "QPushButton{border:none;background:transparent;font-size:14px;min-height:44px}"
+                       "QPushButton:hover{background:#E6E6E6}"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    for (QPushButton* button : {settingBtn_, supportBtn_, feedbackBtn_}) {
+        layout_->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, button] { btnAction(button); });
+    }
+    layout_->addStretch();
+    setUILanage();
+    const auto refresh = [this](const Notification&) { setUILanage(); };
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("RefreshLanguageNotification"), this,
+                                                    refresh);
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("RefreshViewNotification"), this, refresh);
+}
+
+void HomeMenuView::setUILanage() {
+    settingBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("软件设置")));
+    supportBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("技术支持")));
+    feedbackBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("意见反馈")));
+    const bool partner = DeviceConfigManger::isZephrin();
+    supportBtn_->setHidden(partner);
+    topTraint_ = partner ? 0 : 44;
+}
+
+void HomeMenuView::btnAction(QObject* sender) {
+    int code = 0;
+    if (sender == settingBtn_) {
+        code = kSettingCode;
+    } else if (sender == supportBtn_) {
+        code = kSupportCode;
+    } else if (sender == feedbackBtn_) {
+        code = kFeedbackCode;
+    }
+    if (delegate) {
+        delegate->menuOperationWith(code);
+    }
+}
+
+}  // namespace sorvel

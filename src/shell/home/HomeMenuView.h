@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace sorvel {
+
+class HomeMenuViewDelegate;
+
+// The home window's drop-down menu: software settings, technical support and feedback. Partner models of
+// Zephrin have no technical support entry.
+class HomeMenuView : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kSettingCode = 100;
+    static constexpr int kSupportCode = 101;
+    static constexpr int kFeedbackCode = 102;
+
+    explicit HomeMenuView(QWidget* parent = nullptr);
+
+    HomeMenuViewDelegate* delegate = nullptr;  // not owned
+
+    QPushButton* settingBtn() const { return settingBtn_; }
+    QPushButton* supportBtn() const { return supportBtn_; }
+    QPushButton* feedbackBtn() const { return feedbackBtn_; }
+    // The space above the entries after the settings entry: 44 with the support entry, 0 without it.
+    int topTraint() const { return topTraint_; }
+
+    void setUILanage();
+    void btnAction(QObject* sender);
+
+  private:
+    QPushButton* settingBtn_;
+    QPushButton* supportBtn_;
+    QPushButton* feedbackBtn_;
+    QVBoxLayout* layout_;
+    int topTraint_ = 44;
+};
+
+}  // namespace sorvel
