@@ -95,7 +95,7 @@ void AiFileDownloader::offer(const QString& address, const QString& extension, c
         return;
     }
     QPointer<AiFileDownloader> self(this);
-    panel->chooseSavePath(extension, [self, address, bytes](const QString& path) {
+    panel->chooseSavePath({extension}, [self, address, bytes](const QString& path) {
         QSaveFile file(path);
         const bool written =
             file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();

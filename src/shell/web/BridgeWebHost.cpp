@@ -4,9 +4,9 @@
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "platform/UrlOpener.h"
+#include "shell/bridge/ApplicationManager.h"
 #include "shell/web/HostedPage.h"
 #include "shell/web/MakerWebHost.h"
-#include "shell/web/ScriptBridge.h"
 #include "shell/web/ScriptMessageChannel.h"
 
 #include <QJsonObject>
@@ -76,56 +76,21 @@ bool BridgeWebHost::decideNavigation(const QUrl& url) {
 
 void BridgeWebHost::userContentController(const QJsonValue& body) {
     if (!pageHasBridgeOrigin()) {
-        KXLog(
-            "a bridge request from a page of %1 was dropped",
-            page_->url()
-                .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                .toString());
+        const QUrl origin = page_->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
+                                                  QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+        KXLog("a bridge request from a page of %1 was dropped", origin.toString());
         return;
     }
     messageArrived(body);
-    const QJsonValue request = body.toObject().value(QStringLiteral("request"));
-    if (!request.isString()) {
-        KXLog("a bridge message without a request text was dropped");
-        return;
-    }
-    ScriptBridge* bridge = Seam<ScriptBridge>::tryGet();
-    if (!bridge) {
-        KXLog("no script bridge is installed");
-        return;
-    }
-    const QString requestText = request.toString();
-    const QString onSuccess = body.toObject().value(QStringLiteral("onSuccess")).toString();
-    if (requestText.contains(QLatin1String("operation/openDialog")) ||
-        requestText.contains(QLatin1String("voiceSearch/deleteKeyWord"))) {
-        QPointer<BridgeWebHost> self(this);
-        bridge->getCustomPortContentWith(requestText, [self, onSuccess](bool, const QString& reply) {
-            if (self) {
-                self->injectJsCode(reply, onSuccess);
-            }
-        });
-        return;
-    }
-    injectJsCode(bridge->getCustomPortContentWith(requestText), onSuccess);
-}
-
-void BridgeWebHost::injectJsCode(const QString& reply, const QString& functionName) {
-    if (reply.isEmpty()) {
-        KXLog("注入js失败");
-        return;
-    }
-    // A reply that arrives after the page went elsewhere is not handed to the new page.
-    if (!pageHasBridgeOrigin()) {
-        KXLog("a bridge reply was dropped: the page left the maker's host");
-        return;
-    }
-    ScriptBridge* bridge = Seam<ScriptBridge>::tryGet();
-    const QString script = bridge ? bridge->replyScript(reply, functionName) : QString();
-    if (script.isEmpty()) {
-        KXLog("error === the page function name was refused,%1", functionName.left(64));
-        return;
-    }
-    evaluate(script, functionName);
+    QPointer<BridgeWebHost> self(this);
+    ApplicationManager::sharedApplicationManager()->receiveScriptMessage(body, [self](const QString& script) {
+        // A reply that arrives after the page went elsewhere is not handed to the new page.
+        if (!self || !self->pageHasBridgeOrigin()) {
+            KXLog("a bridge reply was dropped: the page left the maker's host");
+            return;
+        }
+        self->evaluate(script, script.section(QLatin1Char('('), 0, 0));
+    });
 }
 
 void BridgeWebHost::evaluate(const QString& script, const QString& what) {

@@ -11,16 +11,14 @@ namespace sorvel {
 class HostedPage;
 
 // A view that shows the maker's pages with the script bridge: it owns the web view, gives the page's main
-// frame the "CefViewQuery" handler, routes each request of a page of the maker's host to the bridge (the
-// ScriptBridge seam) and evaluates the reply in the page. Requests of pages of any other origin are logged
-// and dropped. A navigation to the model's user manual also opens it in the desktop browser.
+// frame the "CefViewQuery" handler, hands each message of a page of the maker's host to the bridge
+// (ApplicationManager) and evaluates its reply script in the page. Messages of pages of any other origin are
+// logged and dropped. A navigation to the model's user manual also opens it in the desktop browser.
 class BridgeWebHost : public QWidget {
     Q_OBJECT
   public:
     QWebEngineView* webView() const { return webView_; }
 
-    // Calls the page function `functionName` with the reply envelope text.
-    void injectJsCode(const QString& reply, const QString& functionName);
     // Evaluates a script in the page; an error is logged with `what` (the script or the function name).
     void evaluate(const QString& script, const QString& what);
 

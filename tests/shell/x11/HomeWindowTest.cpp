@@ -4,7 +4,6 @@
 
 #include "device/DeviceConfigManger.h"
 #include "fakes/FakeHidManager.h"
-#include "fakes/FakeSavePanel.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
@@ -81,11 +80,10 @@ class HomeWindowTest : public testing::Test {
   protected:
     void SetUp() override {
         qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
-        Seam<ScriptBridge>::install(std::make_unique<EchoScriptBridge>());
         windows = &Seam<SecondaryWindows>::install(std::make_unique<RecordingSecondaryWindows>());
         panel = &Seam<TranslationPanelHook>::install(std::make_unique<RecordingTranslationPanel>());
         watcher = &Seam<GlobalDragWatcher>::install(std::make_unique<FakeDragWatcher>());
-        Seam<SavePanel>::install(std::make_unique<FakeSavePanel>());
+        Seam<SavePanel>::install(std::make_unique<AnsweringSavePanel>());
         server.page("/SorvelH5/", recordingPage("<p id='page'>device</p>"));
         server.page("/SorvelCommon/", recordingPage("<p id='page'>noDevice</p>"));
     }

@@ -3,7 +3,7 @@
 #include "shell/x11/WebTestSupport.h"
 
 #include "fakes/FakeFileChooser.h"
-#include "fakes/FakeSavePanel.h"
+#include "fakes/FakeOpenPanel.h"
 #include "fakes/RecordingUrlOpener.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/XRLLocalizedString.h"
@@ -30,8 +30,8 @@ class WebHostTest : public testing::Test {
   protected:
     void SetUp() override {
         qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
-        bridge = &Seam<ScriptBridge>::install(std::make_unique<EchoScriptBridge>());
-        savePanel = &Seam<SavePanel>::install(std::make_unique<FakeSavePanel>());
+        openPanel = &Seam<OpenPanel>::install(std::make_unique<FakeOpenPanel>());
+        savePanel = &Seam<SavePanel>::install(std::make_unique<AnsweringSavePanel>());
         savePanel->answer = TestEnvironment::home() + "/saved";
         Seam<FileChooser>::install(std::make_unique<FakeFileChooser>());
         urlOpener = &Seam<UrlOpener>::install(std::make_unique<RecordingUrlOpener>());
@@ -48,42 +48,45 @@ class WebHostTest : public testing::Test {
     }
 
     TestPageServer server;
-    EchoScriptBridge* bridge = nullptr;
-    FakeSavePanel* savePanel = nullptr;
+    FakeOpenPanel* openPanel = nullptr;
+    AnsweringSavePanel* savePanel = nullptr;
     RecordingUrlOpener* urlOpener = nullptr;
     QStringList logLines;
 };
 
-// A request posted while the page's script first runs (before the channel is ready) and one posted later both
-// come back to the named page functions with the bridge's envelope; a request that waits for the user comes
-// back when the bridge completes it.
+// A request posted while the page's script first runs (before the channel is ready) comes back to the named
+// page function with the bridge's envelope; a request that waits for the user (the file dialog) comes back
+// once the user has chosen.
 TEST_F(WebHostTest, BridgeRoundTripFromThePageAndBack) {
     server.page("/SorvelH5/", recordingPage("<p>device</p>",
                                             "window.webkit.messageHandlers.CefViewQuery.postMessage("
-                                            "{request: 'device/productInfo', onSuccess: 'gotReply'});"));
+                                            "{request: 'device/checkDeStatus', onSuccess: 'gotReply'});"));
     auto* host = new AppSettingWebView();
     std::unique_ptr<AppSettingWebView> owner(host);
     host->webView()->load(QUrl(server.baseUrl() + "/SorvelH5/#/device"));
     QWebEnginePage* page = host->webView()->page();
 
     ASSERT_TRUE(waitForJs(page, "window.calls.length === 1"));
-    const QJsonObject first =
-        QJsonDocument::fromJson(
-            evaluateJs(page, "window.calls[0].substring('gotReply:'.length)").toString().toUtf8())
+    const auto reply = [&](int index) {
+        return QJsonDocument::fromJson(
+                   evaluateJs(page, QStringLiteral("window.calls[%1].substring(9)").arg(index))
+                       .toString()
+                       .toUtf8())
             .object();
-    EXPECT_EQ(first.value("request").toString(), "device/productInfo");
-    EXPECT_EQ(first.value("data").toString(), "echo:device/productInfo");
-    EXPECT_EQ(first.value("code").toInt(-1), 0);
-    EXPECT_EQ(first.value("message").toString(), QStringLiteral("获取成功"));
+    };
+    EXPECT_EQ(reply(0), QJsonObject({{"message", QStringLiteral("获取成功")},
+                                     {"code", 0},
+                                     {"data", "{}"},
+                                     {"request", "device/checkDeStatus"}}));
 
     evaluateJs(page,
                "window.webkit.messageHandlers.CefViewQuery.postMessage("
                "{request: 'operation/openDialog', onSuccess: 'gotReply'}); true");
-    ASSERT_TRUE(waitUntil([&] { return bridge->pending.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return bool(openPanel->pending); }));
     EXPECT_EQ(evaluateJs(page, "window.calls.length").toInt(), 1) << "no reply before the user answered";
-    bridge->completePending("{\"path\":\"/tmp/x\"}");
+    openPanel->pick("/tmp/chosen");
     ASSERT_TRUE(waitForJs(page, "window.calls.length === 2"));
-    EXPECT_TRUE(evaluateJs(page, "window.calls[1]").toString().contains("operation/openDialog"));
+    EXPECT_EQ(reply(1).value("data").toString(), "{\"path\":\"file:///tmp/chosen\"}");
     EXPECT_TRUE(logged("body==="));
 }
 
@@ -91,34 +94,40 @@ TEST_F(WebHostTest, BridgeRoundTripFromThePageAndBack) {
 // sub-frame of either origin inside the host's page, get nothing; a refused function name calls nothing.
 TEST_F(WebHostTest, OnlyTheMainFrameOfTheMakersHostReachesTheBridge) {
     TestPageServer other;
-    const QByteArray post =
-        "try { window.webkit.messageHandlers.CefViewQuery.postMessage("
-        "{request: 'from/' + location.port + location.pathname, onSuccess: 'gotReply'}); "
-        "} catch (e) { document.title = 'no handler'; }";
-    other.page("/page.html", recordingPage("<p>other</p>", post));
-    other.page("/frame.html", recordingPage("<p>frame</p>", post));
-    server.page("/frame.html", recordingPage("<p>frame</p>", post));
-    server.page("/SorvelH5/", recordingPage("<iframe src='" + other.baseUrl().toUtf8() +
-                                                "/frame.html'></iframe>"
-                                                "<iframe src='/frame.html'></iframe>",
-                                            "window.webkit.messageHandlers.CefViewQuery.postMessage("
-                                            "{request: 'main', onSuccess: 'alert(1)//'});"
-                                            "window.webkit.messageHandlers.CefViewQuery.postMessage("
-                                            "{request: 'main', onSuccess: 'gotReply'});"));
+    // A frame tells its parent whether it found the handler (and posts to it when it did).
+    const QByteArray frame =
+        "var found = !!(window.webkit && window.webkit.messageHandlers);"
+        "if (found) window.webkit.messageHandlers.CefViewQuery.postMessage("
+        "{request: 'device/checkDeStatus', onSuccess: 'gotReply'});"
+        "parent.postMessage(found ? 'handler' : 'no handler', '*');";
+    other.page("/frame.html", recordingPage("<p>frame</p>", frame));
+    server.page("/frame.html", recordingPage("<p>frame</p>", frame));
+    other.page("/page.html", recordingPage("<p>other</p>",
+                                           "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                                           "{request: 'device/checkDeStatus', onSuccess: 'gotReply'});"));
+    server.page("/SorvelH5/",
+                recordingPage("<iframe src='" + other.baseUrl().toUtf8() +
+                                  "/frame.html'></iframe>"
+                                  "<iframe src='/frame.html'></iframe>",
+                              "window.frameReports = []; window.addEventListener('message', function(e) {"
+                              "window.frameReports.push(e.data); });"
+                              "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                              "{request: 'device/checkDeStatus', onSuccess: 'alert(1)//'});"
+                              "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                              "{request: 'device/checkDeStatus', onSuccess: 'gotReply'});"));
 
     std::unique_ptr<AppSettingWebView> foreign(new AppSettingWebView());
     foreign->webView()->load(QUrl(other.baseUrl() + "/page.html"));
     std::unique_ptr<AppSettingWebView> maker(new AppSettingWebView());
     maker->webView()->load(QUrl(server.baseUrl() + "/SorvelH5/#/device"));
+    QWebEnginePage* makerPage = maker->webView()->page();
 
-    ASSERT_TRUE(waitForJs(maker->webView()->page(), "window.calls.length === 1"));
-    ASSERT_TRUE(server.waitForRequests(2));
-    ASSERT_TRUE(other.waitForRequests(2));
-    QTest::qWait(1500);  // time for any stray message to arrive
-    EXPECT_EQ(bridge->requests, QStringList({"main", "main"}));
-    EXPECT_EQ(evaluateJs(maker->webView()->page(), "window.calls.length").toInt(), 1)
-        << "the refused name got no reply";
-    EXPECT_TRUE(logged("a bridge request from a page of " + other.baseUrl()));
+    ASSERT_TRUE(waitForJs(makerPage, "window.calls.length === 1 && window.frameReports.length === 2"));
+    ASSERT_TRUE(waitUntil([&] { return logged("a bridge request from a page of " + other.baseUrl()); }));
+    QTest::qWait(1000);  // time for any stray reply to arrive
+    EXPECT_EQ(evaluateJs(makerPage, "window.frameReports.join(',')").toString(), "no handler,no handler");
+    EXPECT_EQ(evaluateJs(makerPage, "window.calls.length").toInt(), 1) << "the refused name got no reply";
+    EXPECT_EQ(evaluateJs(foreign->webView()->page(), "window.calls.length").toInt(), 0);
 }
 
 // After every finished load the page learns its language, and a model-272 mouse also hides the DPI entry, in
@@ -133,10 +142,14 @@ TEST_F(WebHostTest, PageFunctionsAfterEveryLoad) {
         SCOPED_TRACE(c.model);
         KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceNum(c.model);
         HomeWebView* home = HomeWebView::sharedHomeWebView();
-        home->loadPath(HomeWebView::kDevicePath);
-        ASSERT_TRUE(waitForJs(home->webView()->page(), "window.calls.length >= 1"));
-        QTest::qWait(300);
-        EXPECT_EQ(evaluateJs(home->webView()->page(), "window.calls.join(',')").toString(), c.calls);
+        // A query of its own for each load, so that the previous page is never taken for this one.
+        const QString search = QStringLiteral("?model=%1").arg(c.model);
+        home->loadPath("/SorvelH5/" + search + "#/device");
+        QWebEnginePage* page = home->webView()->page();
+        ASSERT_TRUE(waitForJs(page, "location.search === '" + search + "' && window.calls.length >= 1"));
+        waitForJs(page, QStringLiteral("window.calls.join(',') === '%1'").arg(c.calls), 3000);
+        QTest::qWait(300);  // nothing more follows
+        EXPECT_EQ(evaluateJs(page, "window.calls.join(',')").toString(), c.calls);
     }
 }
 
@@ -216,7 +229,7 @@ TEST_F(AiPageTest, DownloadsOfLinkedFiles) {
          {Case{"/files/report.pdf?sig=abc", "pdf", {"pdf"}}, Case{"/files/run.pdf", nullptr, {}},
           Case{"/files/empty.pdf", nullptr, {}}, Case{"/files/missing.pdf", nullptr, {}}}) {
         SCOPED_TRACE(c.path);
-        savePanel->extensions.clear();
+        savePanel->offered.clear();
         spy->clear();
         QDir(TestEnvironment::home()).remove("saved.pdf");
         openPage("<a id='file' href='" + QByteArray(c.path) + "'>file</a>");
@@ -224,7 +237,7 @@ TEST_F(AiPageTest, DownloadsOfLinkedFiles) {
         const int before = server.requestCount(path);
         evaluateJs(ai->webView()->page(), "document.getElementById('file').click(); true");
         ASSERT_TRUE(waitUntil([&] { return spy->count() == 1; }, 15000));
-        EXPECT_EQ(savePanel->extensions, c.asked);
+        EXPECT_EQ(savePanel->offered, c.asked);
         if (c.savedAs) {
             EXPECT_EQ(spy->at(0).at(1).toString(), TestEnvironment::home() + "/saved.pdf");
             EXPECT_EQ(savedBytes(TestEnvironment::home() + "/saved.pdf"), "%PDF-1.4 test");
@@ -245,7 +258,7 @@ TEST_F(AiPageTest, BlobRoundTrip) {
              "{type: 'application/octet-stream'}); location.href = URL.createObjectURL(blob); }");
     evaluateJs(ai->webView()->page(), "saveBlob(); true");
     ASSERT_TRUE(waitUntil([&] { return spy->count() == 1; }, 15000));
-    EXPECT_EQ(savePanel->extensions, QStringList({"xlsx"}));
+    EXPECT_EQ(savePanel->offered, QStringList({"xlsx"}));
     EXPECT_EQ(savedBytes(TestEnvironment::home() + "/saved.xlsx"), "hello blob");
     EXPECT_TRUE(ai->webView()->url().path().endsWith("/ai/page.html"));
     // Any text a page posts under "PlaySound" is a file address only when it is http(s) or data.

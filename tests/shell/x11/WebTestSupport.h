@@ -1,16 +1,15 @@
 #pragma once
 
-// What the tests of the web view hosts and the home window share: a loopback server of test pages, a bridge
-// that answers in the envelope form, and script evaluation that waits for its result.
+// What the tests of the web view hosts and the home window share: a loopback server of test pages, a save
+// dialog that answers at once, and script evaluation that waits for its result.
 
+#include "platform/SavePanel.h"
 #include "servers/LoopbackHttpServer.h"
-#include "shell/web/ScriptBridge.h"
 
 #include <QEventLoop>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -43,37 +42,19 @@ class TestPageServer : public LoopbackHttpServer {
     QHash<QString, ScriptedHttpReply> pages_;
 };
 
-// Answers every request with the envelope {"message","code","data": "echo:<request>","request"}; requests
-// that wait for the user are held until the test completes them.
-class EchoScriptBridge : public ScriptBridge {
+// Answers every save dialog at once with `answer` + "." + the first offered type, or cancels when `answer` is
+// empty; records the offered types.
+class AnsweringSavePanel : public SavePanel {
   public:
-    static QString envelope(const QString& request, const QString& data) {
-        return QString::fromUtf8(QJsonDocument(QJsonObject{{"message", QStringLiteral("获取成功")},
-                                                           {"code", 0},
-                                                           {"data", data},
-                                                           {"request", request}})
-                                     .toJson(QJsonDocument::Compact));
-    }
-    QString getCustomPortContentWith(const QString& request) override {
-        requests.append(request);
-        return envelope(request, "echo:" + request);
-    }
-    void getCustomPortContentWith(const QString& request, Completion completion) override {
-        requests.append(request);
-        pending.append({request, std::move(completion)});
-    }
-    QString replyScript(const QString& reply, const QString& functionName) override {
-        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
-        return plainName.match(functionName).hasMatch() ? functionName + "(" + reply + ");" : QString();
-    }
-    void completePending(const QString& data) {
-        for (auto& [request, completion] : std::exchange(pending, {})) {
-            completion(true, envelope(request, data));
+    void chooseSavePath(const QStringList& suffixes,
+                        std::function<void(const QString& path)> picked) override {
+        offered.append(suffixes);
+        if (!answer.isEmpty() && !suffixes.isEmpty()) {
+            picked(answer + QLatin1Char('.') + suffixes.first());
         }
     }
-
-    QStringList requests;
-    QList<std::pair<QString, Completion>> pending;
+    QString answer;
+    QStringList offered;
 };
 
 // Evaluates `script` in the page's main frame and waits for its value.
