@@ -1,6 +1,7 @@
 #include "shell/home/HomeViewController.h"
 
 #include "device/DeviceConfigManger.h"
+#include "device/firmware/AppUpdateWindowController.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
@@ -48,9 +49,9 @@ QPushButton* makeBarButton(const QString& text, const QString& name, QWidget* pa
     return button;
 }
 
-void showSecondaryWindow(SecondaryWindows::Kind kind, const QVariantMap& data = {}) {
+void showSecondaryWindow(SecondaryWindows::Kind kind) {
     if (SecondaryWindows* windows = Seam<SecondaryWindows>::tryGet()) {
-        windows->showWindow(kind, data);
+        windows->showWindow(kind);
     } else {
         KXLog("window %1 is not available", static_cast<int>(kind));
     }
@@ -271,7 +272,16 @@ void HomeViewController::openUpgradeFirmwareView() {
         KXLog("no firmware-version reply yet: the update window stays closed");
         return;
     }
-    showSecondaryWindow(SecondaryWindows::Kind::FirmwareUpdate, otaDic_);
+    updatetWindow()->show();
+    updatetWindow()->raise();
+    updatetWindow()->refreshDatas(otaDic_);
+}
+
+AppUpdateWindowController* HomeViewController::updatetWindow() {
+    if (!updatetWindow_) {
+        updatetWindow_ = new AppUpdateWindowController(this);
+    }
+    return updatetWindow_;
 }
 
 // Selection gesture

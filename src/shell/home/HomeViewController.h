@@ -15,6 +15,7 @@ class QLabel;
 
 namespace sorvel {
 
+class AppUpdateWindowController;
 class HomeMenuView;
 class HomeWebView;
 class OtherAiWebView;
@@ -71,6 +72,8 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     // The firmware-version reply; set only by the firmware check.
     void setOtaDic(const QVariantMap& reply) { otaDic_ = reply; }
     QVariantMap otaDic() const { return otaDic_; }
+    // The firmware update window, created on first use.
+    AppUpdateWindowController* updatetWindow();
 
     // Tabs and buttons.
     void createButtons();
@@ -102,6 +105,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     OtherAiWebView* aiWebView_;
     HomeMenuView* menuView_;
     QPointer<QPushButton> currBtn_;
+    AppUpdateWindowController* updatetWindow_ = nullptr;
 
     QList<QJsonObject> tabList_;
     bool tabListBuilt_ = false;

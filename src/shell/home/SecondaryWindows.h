@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QVariantMap>
-
 namespace sorvel {
 
-// The windows that the home window opens but other parts of the shell build: the settings, technical support
-// and feedback windows of the menu, and the firmware update window. Installed as a Seam by whoever builds
-// them; without one the request is logged.
+// The windows that the home window's menu opens but other parts of the shell build: the settings, technical
+// support and feedback windows. Installed as a Seam by whoever builds them; without one the request is
+// logged.
 class SecondaryWindows {
   public:
-    enum class Kind { Setting, Support, Feedback, FirmwareUpdate };
+    enum class Kind { Setting, Support, Feedback };
 
     virtual ~SecondaryWindows() = default;
-    // Shows the window (created on first use, the same one later); `data` is the firmware reply for the
-    // update window and empty otherwise.
-    virtual void showWindow(Kind kind, const QVariantMap& data) = 0;
+    // Shows the window (created on first use, the same one later).
+    virtual void showWindow(Kind kind) = 0;
 };
 
 }  // namespace sorvel

@@ -3,6 +3,7 @@
 #include "shell/x11/WebTestSupport.h"
 
 #include "device/DeviceConfigManger.h"
+#include "device/firmware/AppUpdateWindowController.h"
 #include "fakes/FakeHidManager.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
@@ -33,8 +34,8 @@ namespace {
 
 class RecordingSecondaryWindows : public SecondaryWindows {
   public:
-    void showWindow(Kind kind, const QVariantMap& data) override { shown.append({kind, data}); }
-    QList<std::pair<Kind, QVariantMap>> shown;
+    void showWindow(Kind kind) override { shown.append(kind); }
+    QList<Kind> shown;
 };
 
 class RecordingTranslationPanel : public TranslationPanelHook {
@@ -218,7 +219,7 @@ TEST_F(HomeWindowTest, MenuAndWindowButtons) {
     EXPECT_TRUE(home->menuView()->isVisible());
     struct Case {
         int code;
-        QList<SecondaryWindows::Kind> shown;
+        std::vector<SecondaryWindows::Kind> shown;
     };
     using K = SecondaryWindows::Kind;
     for (const Case& c :
@@ -227,11 +228,8 @@ TEST_F(HomeWindowTest, MenuAndWindowButtons) {
         home->menuView()->show();
         home->menuOperationWith(c.code);
         EXPECT_TRUE(home->menuView()->isHidden());
-        QList<K> kinds;
-        for (const auto& shown : windows->shown) {
-            kinds.append(shown.first);
-        }
-        EXPECT_EQ(kinds, c.shown) << c.code;
+        // As a std::vector: Qt's comparison of two empty lists hands memcmp a null pointer.
+        EXPECT_EQ(std::vector<K>(windows->shown.begin(), windows->shown.end()), c.shown) << c.code;
     }
     for (const auto& [model, supportShown] : {std::pair{30, false}, std::pair{265, true}}) {
         KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceNum(model);
@@ -249,13 +247,12 @@ TEST_F(HomeWindowTest, MenuAndWindowButtons) {
     EXPECT_EQ(window->geometry().center(), screen.center());
 
     // The firmware update window opens only with the firmware check's reply.
-    windows->shown.clear();
     NotificationCenter::defaultCenter().post("UpgradeFirmwareNotification");
-    EXPECT_TRUE(windows->shown.isEmpty());
-    home->setOtaDic({{"version", "1.2"}});
+    EXPECT_FALSE(home->updatetWindow()->isVisible());
+    home->setOtaDic({{"version", "1.2"}, {"url", server.baseUrl() + "/firmware.bin"}});
     NotificationCenter::defaultCenter().post("UpgradeFirmwareNotification");
-    ASSERT_EQ(windows->shown.size(), 1);
-    EXPECT_EQ(windows->shown[0].second.value("version").toString(), "1.2");
+    EXPECT_TRUE(home->updatetWindow()->isVisible());
+    EXPECT_EQ(home->updatetWindow()->url(), server.baseUrl() + "/firmware.bin");
 }
 
 // Drags in other applications ask the panel once, 0.5 s after the last drag; switching selection translation
