@@ -1,5 +1,6 @@
 #include "foundation/DarkModeManager.h"
 #include "foundation/LanguageManger.h"
+#include "foundation/crash/MMCrash.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/PocketsphinxRecognizer.h"
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/PosixStandardOutput.h"
+#include "platform/linux/QtAppLifecycle.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtFileChooser.h"
 #include "platform/linux/QtMicrophone.h"
@@ -27,6 +29,7 @@
 #include "shell/home/HomeWindow.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LaunchSequence.h"
+#include "shell/windows/ShellSecondaryWindows.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
@@ -93,6 +96,8 @@ void installPlatform() {
     Seam<SystemAppearance>::install(std::make_unique<PortalAppearance>());
     Seam<GlobalKeyGrabber>::install(std::make_unique<X11KeyGrabber>());
     Seam<StandardOutput>::install(std::make_unique<PosixStandardOutput>());
+    Seam<AppLifecycle>::install(std::make_unique<QtAppLifecycle>());
+    Seam<SecondaryWindows>::install(std::make_unique<ShellSecondaryWindows>());
 }
 
 }  // namespace
@@ -105,11 +110,16 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(app);
 
+    // Started again by a change of interface language: the instance before ends first.
+    if (const long long earlier = sorvel::QtAppLifecycle::processToWaitFor(QApplication::arguments())) {
+        sorvel::QtAppLifecycle::waitForProcessToEnd(earlier);
+    }
     sorvel::LaunchSequence launch;
     if (!launch.claimSingleInstance()) {
         return 0;  // the running Sorvel shows its window
     }
     installPlatform();
+    sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
     // The appearance is known before any window is built.
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();

@@ -178,7 +178,7 @@ void KXHttpRequestManager::getAppUILanguseWithSuccess(JsonSuccess success, Failu
 }
 
 void KXHttpRequestManager::httpSendFeedbackWithParameters(const QVariantMap& parameters, JsonSuccess success,
-                                                          Failure failure) {
+                                                          Failure failure, bool attachLog) {
     if (failWhenMissing("back end", {KXNetBaseScene::kBackendBaseUrlKey}, failure)) {
         return;
     }
@@ -190,9 +190,11 @@ void KXHttpRequestManager::httpSendFeedbackWithParameters(const QVariantMap& par
         part.setBody(it.value().toString().toUtf8());
         form->append(part);
     }
-    const QString logPath = KXUserInfoData::sharedKXUserInfoData()->logFilepath();
+    const QString logPath = attachLog ? KXUserInfoData::sharedKXUserInfoData()->logFilepath() : QString();
     auto* logFile = new QFile(logPath, form);
-    if (!logPath.isEmpty() && logFile->open(QIODevice::ReadOnly)) {
+    if (!attachLog) {
+        KXLog("feedback without the run log, as the user chose");
+    } else if (!logPath.isEmpty() && logFile->open(QIODevice::ReadOnly)) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        "form-data; name=\"log\"; filename=\"name.log\"");

@@ -51,8 +51,10 @@ class KXHttpRequestManager {
     void getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success, Failure failure);
     // The interface-language list: GET .../mainAppIdLanguages?appId=..
     void getAppUILanguseWithSuccess(JsonSuccess success, Failure failure);
-    // Multipart form of the text fields plus this run's log file; a reply that is not JSON gives Undefined.
-    void httpSendFeedbackWithParameters(const QVariantMap& parameters, JsonSuccess success, Failure failure);
+    // Multipart form of the text fields plus, unless `attachLog` is false, this run's log file; a reply that
+    // is not JSON gives Undefined.
+    void httpSendFeedbackWithParameters(const QVariantMap& parameters, JsonSuccess success, Failure failure,
+                                        bool attachLog = true);
     // Whether a newer firmware exists for the mouse: GET .../firmwareManagement/compareVersion with the
     // parameters ("model", "firmwareVersion") in the query; the reply's "datas" is a text (no update) or the
     // update's "url" and "version".

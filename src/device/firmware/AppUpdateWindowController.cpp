@@ -6,8 +6,7 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
-#include "shell/services/AppDelegate.h"
-#include "shell/services/HomeWindowController.h"
+#include "shell/services/WindowPlacement.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -91,11 +90,7 @@ void AppUpdateWindowController::init_ui() {
 
 void AppUpdateWindowController::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Centred on the home window, as the other secondary windows are.
-    if (const QWidget* home = AppDelegate::shared()->homeWc()->window();
-        home != nullptr && home->isVisible()) {
-        move(home->geometry().center() - rect().center());
-    }
+    centreOnHomeWindow(this);
 }
 
 void AppUpdateWindowController::refreshDatas(const QVariantMap& result) {

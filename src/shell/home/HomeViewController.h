@@ -11,8 +11,6 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 
 namespace sorvel {
@@ -20,7 +18,6 @@ namespace sorvel {
 class AppUpdateWindowController;
 class HomeMenuView;
 class HomeWebView;
-class MMEventMonitor;
 class OtherAiWebView;
 
 // The content of the home window: a top bar with the model's logo, the tab strip and the window buttons, and
@@ -56,7 +53,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     QPushButton* tabButton(int tag) const;
     bool isRefresh() const { return isRefresh_; }
     bool isMax() const { return isMax_; }
-    bool globalMonitorInstalled() const { return globalEventMonitor_ != nullptr; }
+    bool globalMonitorInstalled() const { return monitorInstalled_; }
 
     // The tab entries ({"tabName", "url", "encryptParam"}); built on first use and again for another model.
     const QList<QJsonObject>& tabList();
@@ -117,7 +114,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     bool isRefresh_ = false;
     bool isMax_ = false;
     bool isRecord_ = false;
-    std::unique_ptr<MMEventMonitor> globalEventMonitor_;
+    bool monitorInstalled_ = false;
     Timer selectionTimer_;
     Timer returnTimer_;
     QPoint dragOffset_;

@@ -6,24 +6,21 @@
 #include "foundation/KXGetSystemIpScene.h"
 #include "foundation/KXHttpRequestManager.h"
 #include "foundation/KXUserInfoData.h"
+#include "foundation/crash/CrashReportClient.h"
+#include "foundation/crash/MMCrash.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/ServiceSettings.h"
 #include "shell/keys/GlobalKeys.h"
 #include "shell/login/LoginItem.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LanguageBootstrap.h"
 #include "shell/startup/LogFile.h"
+#include "shell/version/CheckVersionHelper.h"
 
 #include <QApplication>
 #include <QIcon>
 
 namespace sorvel {
-
-namespace {
-// The services.ini setting of the crash-report endpoint.
-constexpr const char* kCrashDsnKey = "crash_report/dsn";
-}  // namespace
 
 LaunchSequence::LaunchSequence(std::function<void()> startLinks) : startLinks_(std::move(startLinks)) {}
 
@@ -60,7 +57,10 @@ void LaunchSequence::applicationDidFinishLaunching() {
     startCrashReporting();
 }
 
-void LaunchSequence::checkUpdate() {}
+// In the background: the interface never waits for the store.
+void LaunchSequence::checkUpdate() {
+    CheckVersionHelper::checkAppVersion();
+}
 
 void LaunchSequence::getSystemIpFromSercvice() {
     KXHttpRequestManager::sharedKXHttpRequestManager()->httpRequestWithScene(
@@ -70,10 +70,10 @@ void LaunchSequence::getSystemIpFromSercvice() {
         });
 }
 
+// The reports that earlier runs left go to the configured endpoint; without one nothing leaves the machine.
 void LaunchSequence::startCrashReporting() {
-    if (!ServiceSettings::shared().has(kCrashDsnKey)) {
-        KXLog("no crash-report endpoint (crash_report/dsn in services.ini): nothing is sent");
-    }
+    CrashReportClient::sendStoredReports(
+        KXHttpRequestManager::sharedKXHttpRequestManager()->urlSessionManager(), MMCrash::crashDirectory());
 }
 
 }  // namespace sorvel

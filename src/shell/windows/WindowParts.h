@@ -1,0 +1,16 @@
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace sorvel {
+
+// The parts the secondary windows share: the heading (18 px, bold) and the white panels on the grey
+// background, which take their colour from the window's style sheet by object name.
+QLabel* makeWindowTitle(QWidget* window);
+QWidget* makeWindowPanel(QWidget* parent, const QString& objectName);
+// The code-built localized text of a Chinese source text, for the windows' labels.
+QString windowText(const char* source);
+
+}  // namespace sorvel
