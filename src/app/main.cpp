@@ -26,6 +26,7 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
+#include "platform/linux/XdgApplicationCatalog.h"
 #include "shell/home/HomeWindow.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LaunchSequence.h"
@@ -89,6 +90,7 @@ void installPlatform() {
     Seam<ScreenGrabber>::install(std::make_unique<QtScreenGrabber>());
     Seam<ScreenRegionCapture>::install(std::make_unique<SelectorScreenRegionCapture>());
     Seam<FileChooser>::install(std::make_unique<QtFileChooser>());
+    Seam<ApplicationCatalog>::install(std::make_unique<XdgApplicationCatalog>());
     Seam<NetworkReachability>::install(std::make_unique<QtNetworkReachability>());
     Seam<BleCentral>::install(std::make_unique<BluezCentral>());
     Seam<HidManager>::install(std::make_unique<HidapiManager>());

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "fakes/FakeApplicationCatalog.h"
 #include "fakes/FakeBleCentral.h"
 #include "fakes/FakeBluetoothSettings.h"
 #include "fakes/FakeClipboard.h"
@@ -75,6 +76,8 @@ void TestEnvironment::installDefaultSeams() {
     Seam<BleCentral>::install(std::make_unique<FakeBleCentral>());
     Seam<HidManager>::install(std::make_unique<FakeHidManager>());
     Seam<BluetoothSettings>::install(std::make_unique<FakeBluetoothSettings>(false));
+    // No installed application is listed or started unless a test adds them.
+    Seam<ApplicationCatalog>::install(std::make_unique<FakeApplicationCatalog>());
 }
 
 void TestEnvironment::restartProgram() {

@@ -1,17 +1,21 @@
 #include "voice/commands/SearchCmdManager.h"
 
 #include "foundation/HttpTransfer.h"
+#include "foundation/ImageHelpers.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/StringCoding.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/OpenPanel.h"
+#include "platform/Scheduler.h"
 #include "platform/Seam.h"
 #include "platform/UrlOpener.h"
 #include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/SearchCmdGrantStore.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace sorvel {
@@ -111,6 +115,13 @@ bool SearchCmdManager::openFileWithCmdPath(const std::optional<QString>& target,
         openWebAddress(HttpTransfer::percentEncodeKeepingEscapes(address, HttpTransfer::kUrlQueryAllowed));
         return true;
     }
+    if (const auto entry = scannedApplications_.constFind(*target);
+        entry != scannedApplications_.constEnd()) {
+        if (!Seam<ApplicationCatalog>::get().launchApplication(*entry)) {
+            KXLog("the application could not be started");
+        }
+        return true;
+    }
     const std::optional<QString> path = SearchCmdGrantStore::grantedPath(*target);
     if (!path) {
         KXLog("!bookmarkData");
@@ -136,6 +147,63 @@ void SearchCmdManager::openFileCallback(std::function<void(bool ok, const QStrin
                                                       callback(true, address);
                                                   }
                                               });
+}
+
+namespace {
+// The icon as the pages show it: PNG, Base64 in lines of 64 characters ended by CR LF.
+QString iconText(const QImage& icon) {
+    if (icon.isNull()) {
+        return {};
+    }
+    const QByteArray base64 = mm_PNGData(icon).toBase64();
+    QStringList lines;
+    for (qsizetype at = 0; at < base64.size(); at += 64) {
+        lines << QString::fromLatin1(base64.mid(at, 64));
+    }
+    return lines.join("\r\n");
+}
+}  // namespace
+
+QVariantList SearchCmdManager::takeScan(const QList<InstalledApplication>& applications) {
+    QVariantList apps;
+    QList<SearchCmdModel> models;
+    scannedApplications_.clear();
+    for (const InstalledApplication& application : applications) {
+        apps.append(QVariantMap{{"icon", iconText(application.icon)},
+                                {"iconPath", application.entryPath},
+                                {"name", application.name},
+                                {"checked", 1}});
+        SearchCmdModel model;
+        model.customCmd = "打开" + application.name;
+        model.cmdType = QStringLiteral("file");
+        model.customName = "file://" + application.entryPath;
+        scannedApplications_.insert(*model.customName, application.entryPath);
+        models.append(model);
+    }
+    myApplist_ = models;
+    return apps;
+}
+
+void SearchCmdManager::getinstalledAppList(std::function<void(const QVariantList& apps)> callback) {
+    // Reading the entries and their icons takes a while: it runs on a worker thread, and the result comes
+    // back to the main thread, which alone touches the matcher's state.
+    ApplicationCatalog* catalog = &Seam<ApplicationCatalog>::get();
+    QThreadPool::globalInstance()->start([catalog, callback = std::move(callback)] {
+        const QList<InstalledApplication> applications = catalog->installedApplications(true);
+        runOnMainThread([applications, callback] {
+            const QVariantList apps = sharedSearchCmdManager()->takeScan(applications);
+            if (callback) {
+                callback(apps);
+            }
+        });
+    });
+}
+
+QVariantList SearchCmdManager::getinstalledAppList() {
+    KXLog("当前时间：%1", Seam<Scheduler>::get().now().toString(Qt::ISODate));
+    const QVariantList apps = takeScan(Seam<ApplicationCatalog>::get().installedApplications(false));
+    KXLog("结束时间：%1", Seam<Scheduler>::get().now().toString(Qt::ISODate));
+    return apps;
 }
 
 void SearchCmdManager::requestCreateMyAppListCmd(const SearchCmdModel& model) {

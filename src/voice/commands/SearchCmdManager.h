@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/ApplicationCatalog.h"
 #include "platform/SharedInstance.h"
 #include "voice/commands/SearchCmdModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -31,6 +34,14 @@ class SearchCmdManager {
     void openFileCallback(std::function<void(bool ok, const QString& address)> callback);
     void requestCreateMyAppListCmd(const SearchCmdModel& model);
 
+    // Scans the installed applications in the background; on the main thread it then replaces the application
+    // list and calls back with one dictionary per application: "icon" (its PNG as Base64 text in lines of 64
+    // characters ended by CR LF, empty when it has none), "iconPath" (its desktop entry), "name" and
+    // "checked" (1). Only applications that a scan found are started by a voice command.
+    void getinstalledAppList(std::function<void(const QVariantList& apps)> callback);
+    // The same scan without icons ("icon" is empty), run at once; the list is complete when it returns.
+    QVariantList getinstalledAppList();
+
     // Removes spaces, line breaks and tabs, then percent-encodes what a URL query does not allow.
     static QString encodingStringOfUrl(const QString& text);
     // Percent-encodes the CJK ideographs (U+4E00 to U+9FFF) and spaces of the text.
@@ -50,8 +61,12 @@ class SearchCmdManager {
     // Opens a matched target and logs the outcome.
     void openMatched(const std::optional<QString>& target, const QString& type);
     void searchTheWeb(const QString& text);
+    // Makes the application list and the dictionaries of a finished scan.
+    QVariantList takeScan(const QList<InstalledApplication>& applications);
 
     std::optional<QList<SearchCmdModel>> myApplist_;
+    // customName of every scanned application -> its desktop entry.
+    QHash<QString, QString> scannedApplications_;
 };
 
 }  // namespace sorvel
