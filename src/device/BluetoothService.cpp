@@ -1,5 +1,7 @@
 #include "device/BluetoothService.h"
 
+#include "device/DpiManger.h"
+
 #include "device/BluetoothManager.h"
 #include "device/DeviceIdentification.h"
 #include "device/KXHidHelper.h"
@@ -29,6 +31,12 @@ BluetoothService::BluetoothService() : central_(Seam<BleCentral>::get()) {
     KXLog("开启蓝牙");
     BluetoothManager::sharedBluetoothManager()->setTwoByteModelProbe(
         [] { return SharedInstance<BluetoothService>::exists() && sharedManager()->usesTwoByteModel(); });
+    // A DPI step chosen on the settings page goes out over this link while the mouse is on Bluetooth alone.
+    DpiManger::sharedDpiManger()->setBluetoothSender([](const QByteArray& command) {
+        if (SharedInstance<BluetoothService>::exists()) {
+            sharedManager()->sendData(command);
+        }
+    });
     central_.start(this);
 }
 
@@ -204,15 +212,15 @@ void BluetoothService::peripheralHasbeenConnected() {
                        [this] { sendData(KXHidHelper::sharedManager()->sendGetBleInfo()); });
 }
 
-void BluetoothService::notificationStateChanged(const QString& peripheral,
-                                                const BleCharacteristic& characteristic, bool,
-                                                const QString&) {
-    // The firmware-update characteristic's stored value is an old answer: read back now, it would be taken
-    // for the answer to the update's first command.
-    if (BleUuid::same(characteristic.uuid, OtaReadUuid)) {
-        return;
+void BluetoothService::notificationStateChanged(const QString&, const BleCharacteristic&, bool,
+                                                const QString& error) {
+    // No characteristic's value is read here: a stored value is old. On the command characteristic it is the
+    // last report the mouse sent, so reading it would hand an old key report to the parser a second time (a
+    // dictation key press replayed at connect); on the firmware-update one it is an old answer that would be
+    // taken for the answer to the update's first command. Everything the link needs arrives by notification.
+    if (!error.isEmpty()) {
+        KXLog("错误信息❌--%1", error);
     }
-    central_.readValue(peripheral, characteristic);
 }
 
 void BluetoothService::valueUpdated(const QString&, const BleCharacteristic& characteristic,

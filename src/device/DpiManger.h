@@ -20,8 +20,8 @@ class DpiManger {
     // A position that names no step of the list.
     static constexpr qsizetype NotFound = -1;
 
-    // How a set-DPI command reaches the mouse. The links install these when they are created; until then a
-    // command has nowhere to go and is dropped.
+    // How a set-DPI command reaches the mouse. BluetoothService and UsbManager install these when they are
+    // created; until then a command has nowhere to go and is dropped.
     using BluetoothSender = std::function<void(const QByteArray& command)>;
     using UsbDpiWriter = std::function<void(int dpiCode)>;
 

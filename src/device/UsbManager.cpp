@@ -44,6 +44,13 @@ UsbManager* UsbManager::sharedUsbManager() {
 }
 
 UsbManager::UsbManager() : hid_(Seam<HidManager>::get()) {
+    // A DPI step chosen on the settings page goes out through the receiver unless the mouse is on Bluetooth
+    // alone; with no receiver held the report is dropped.
+    DpiManger::sharedDpiManger()->setUsbDpiWriter([](int dpiCode) {
+        if (SharedInstance<UsbManager>::exists()) {
+            sharedUsbManager()->hidRequestWriteDpiNum(dpiCode);
+        }
+    });
     hid_.start({[this](const HidDeviceInfo& device) { robotPenUSBConnectDevice(device); },
                 [this](const HidDeviceInfo& device) { robotPenUSBRomveDevice(device); },
                 [this](const QString& device, const QByteArray& report) {

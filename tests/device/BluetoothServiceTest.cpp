@@ -153,13 +153,19 @@ TEST_F(BluetoothLink, ACommandCharacteristicMustAllowWritesWithoutResponse) {
     EXPECT_TRUE(central->writes().empty());
 }
 
-TEST_F(BluetoothLink, TheValueReadAfterNotificationsStartIsAReportLikeAnyOther) {
+TEST_F(BluetoothLink, AKeyReportLeftInTheCharacteristicIsNotReplayedAtConnect) {
+    // The mouse's command characteristic still holds its last report, a dictation key press; reading it after
+    // notifications start would hand that press to the parser again and start a recording nobody asked for.
     central->setReadValue(kCommandUuid, hex("0a0000000021"));
     central->addPeripheral(mouse(kWriteNoResponse, false));
     startAndConnect();
+    clock->advance(BluetoothService::InfoRequestDelayMs);
+    EXPECT_TRUE(central->readRequests().isEmpty());
+    EXPECT_TRUE(dispatcher->calls.empty());
+
+    central->notify(kMouse, kCommandUuid, hex("0a0000000021"));
     clock->runDue();
-    EXPECT_EQ(central->readRequests(), QStringList{kCommandUuid});
-    ASSERT_FALSE(dispatcher->calls.empty());
+    ASSERT_EQ(dispatcher->calls.size(), 1u);
     EXPECT_EQ(dispatcher->calls.back(), std::make_pair(PressType(21), true));
 }
 

@@ -1,9 +1,13 @@
 #include "device/DpiManger.h"
 #include "device/MKeyManager.h"
 
+#include "device/DeviceConfigManger.h"
+#include "device/HidOrderService.h"
+#include "device/KXHidHelper.h"
 #include "device/MouseReport.h"
 #include "foundation/KXUserInfoData.h"
 #include "platform/KeyValueStore.h"
+#include "support/ScriptedMouse.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +132,38 @@ TEST(DpiManger, StepsThatNameNoCodeSendNothing) {
     EXPECT_TRUE(sent.usb.isEmpty());
     dpi->setDpiNumByIndex(3);
     EXPECT_EQ(sent.bluetooth, QStringList{"0a03223e"});
+}
+
+TEST(DpiManger, TheLinksCarryAChosenStepToTheMouse) {
+    const auto codeOf = [](qsizetype position) {
+        return DpiManger::sharedDpiManger()->getDpiNumWithIndex(position).value();
+    };
+    const auto mouse = [] { return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem(); };
+
+    // A mouse on Bluetooth alone: the step goes out as a set-DPI command on its command characteristic.
+    {
+        DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();  // the shipped identification
+        auto& central = static_cast<test::FakeBleCentral&>(Seam<BleCentral>::get());
+        test::ScriptedBluetoothMouse bluetoothMouse(central);
+        ASSERT_TRUE(bluetoothMouse.connect());
+        ASSERT_EQ(mouse()->deviceConnectionMode(), 2);
+        const qsizetype last = DpiManger::sharedDpiManger()->getMouseDpiArray().size() - 1;
+        DpiManger::sharedDpiManger()->setDpiNumByIndex(last);
+        ASSERT_FALSE(central.writes().empty());
+        EXPECT_EQ(central.writes().back().value, KXHidHelper::sharedManager()->sendSetDpiNum(codeOf(last)));
+    }
+
+    // A mouse behind the USB receiver: the step goes out as the receiver's DPI report.
+    test::TestEnvironment::restartProgram();
+    DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
+    auto& hid = static_cast<test::FakeHidManager&>(Seam<HidManager>::get());
+    test::ScriptedUsbReceiver receiver(hid);
+    ASSERT_TRUE(receiver.plugIn());
+    ASSERT_EQ(mouse()->deviceConnectionMode(), 1);
+    DpiManger::sharedDpiManger()->setDpiNumByIndex(0);
+    ASSERT_FALSE(hid.outputReports().empty());
+    const QByteArray order = HidOrderService::getDpiNumOrder(codeOf(0));
+    EXPECT_EQ(hid.outputReports().back().data.left(order.size()), order);
 }
 
 TEST(MKeyManager, DefaultsAndValuesThatSurviveARestart) {
