@@ -1,3 +1,4 @@
+#include "platform/Log.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 #include "support/SpeechFixture.h"
 
@@ -34,6 +35,16 @@ void feedInChunks(OnDeviceSpeechRecognizer& recognizer, const QByteArray& pcm) {
         recognizer.appendAudio(pcm.mid(offset, kChunk));
     }
 }
+
+// One whole recognition of `speech`: started, fed as the microphone feeds it, ended, and waited for.
+Reports recognise(OnDeviceSpeechRecognizer& recognizer, const QString& locale, const QByteArray& speech) {
+    Reports reports;
+    recognizer.start(locale, reports.handler());
+    feedInChunks(recognizer, speech);
+    recognizer.endAudio();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.finished || !reports.error.isEmpty(); }, 60000));
+    return reports;
+}
 }  // namespace
 
 // The general English model is rough on synthetic speech, so each phrase is checked for its key word only.
@@ -47,16 +58,50 @@ TEST(PocketsphinxRecognizer, RecognisesTheKeyWordsOfSpokenEnglish) {
          {Case{"the weather is nice today", "weather"}, Case{"open the calculator", "calculat"}}) {
         const QByteArray speech = sorvel::test::spokenPcm16k(c.phrase);
         ASSERT_GT(speech.size(), 16000) << "espeak-ng and sox are needed";
-        Reports reports;
-        recognizer.start("en-US", reports.handler());
-        feedInChunks(recognizer, speech);
-        recognizer.endAudio();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.finished || !reports.error.isEmpty(); }, 60000));
+        const Reports reports = recognise(recognizer, "en-US", speech);
         EXPECT_TRUE(reports.error.isEmpty()) << qPrintable(reports.error);
         EXPECT_TRUE(reports.finalText.contains(c.keyWord))
             << c.phrase << " => " << qPrintable(reports.finalText);
         EXPECT_FALSE(reports.partials.isEmpty()) << c.phrase;
     }
+}
+
+// Each recognition starts from the state the model was loaded in: the same phrase decoded three times in a
+// row by one loaded decoder gives the same text each time.
+TEST(PocketsphinxRecognizer, TheSamePhraseRecognisedAgainKeepsItsWords) {
+    const QByteArray speech = sorvel::test::spokenPcm16k("the weather is nice today");
+    ASSERT_GT(speech.size(), 16000) << "espeak-ng and sox are needed";
+    PocketsphinxRecognizer recognizer;
+    QStringList texts;
+    for (int run = 0; run < 3; ++run) {
+        const Reports reports = recognise(recognizer, "en-US", speech);
+        EXPECT_TRUE(reports.finalText.contains("weather")) << run << " => " << qPrintable(reports.finalText);
+        texts << reports.finalText;
+    }
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+}
+
+// The US English model serves every English code; the substitution is logged once per code.
+TEST(PocketsphinxRecognizer, EveryEnglishUsesTheUsModel) {
+    PocketsphinxRecognizer recognizer;
+    for (const char* code : {"en-US", "en_US", "en-IN", "en-CN", "en_GB", "EN"}) {
+        EXPECT_TRUE(recognizer.supportsLocale(code)) << code;
+    }
+    for (const char* code : {"fr-FR", "eng", "zh-CN", "", "ja-JP"}) {
+        EXPECT_FALSE(recognizer.supportsLocale(code)) << code;
+    }
+    const QByteArray speech = sorvel::test::spokenPcm16k("open the calculator");
+    ASSERT_FALSE(speech.isEmpty());
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&](const QString& line) { lines << line; });
+    for (int run = 0; run < 2; ++run) {
+        const Reports reports = recognise(recognizer, "en-IN", speech);
+        EXPECT_TRUE(reports.error.isEmpty()) << qPrintable(reports.error);
+        EXPECT_TRUE(reports.finalText.contains("calculat")) << qPrintable(reports.finalText);
+    }
+    EXPECT_EQ(lines.filter("en-IN").size(), 1) << qPrintable(lines.join('\n'));
+    sorvel::log::setSinkForTesting(nullptr);
 }
 
 TEST(PocketsphinxRecognizer, ALanguageWithoutAModelIsRefusedClearly) {

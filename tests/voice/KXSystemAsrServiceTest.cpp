@@ -48,15 +48,17 @@ TEST_F(KXSystemAsrServiceTest, RecognisesSpeechFromTheMicrophone) {
     EXPECT_EQ(microphone->stopCount, 1);
 }
 
+// Every on-device language of the list is an English that the model serves; a stored code of another
+// language still ends with one clear error.
 TEST_F(KXSystemAsrServiceTest, ALanguageWithoutAModelEndsWithOneErrorAndNoText) {
-    LanguageManger::sharedLanguageManger()->setAudioLanguage("en-IN");
+    LanguageManger::sharedLanguageManger()->setAudioLanguage("fr-FR");
     KXSystemAsrService* recogniser = KXSystemAsrService::sharedKXSystemAsrService();
     recogniser->beginAsrRecognition();
     recogniser->endAsrRecognition();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.errors.isEmpty(); }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(delegate.errors.size(), 1);
-    EXPECT_TRUE(delegate.errors.first().contains("en-IN"));
+    EXPECT_TRUE(delegate.errors.first().contains("fr-FR"));
     EXPECT_FALSE(delegate.hasFinal());
 }
 

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
+
+#include <vector>
 
 namespace sorvel {
 namespace {
@@ -46,7 +50,22 @@ class PocketsphinxRecognizer::Decoder {
             *error = "the on-device speech model could not be loaded";
             return false;
         }
+        cmn_t* normalisation = ps_get_feat(decoder)->cmn_struct;
+        initialMeans.resize(static_cast<size_t>(normalisation->veclen));
+        cmn_live_get(normalisation, initialMeans.data());
         return true;
+    }
+
+    // Starts an utterance from the state the model was loaded in. The decoder otherwise carries its running
+    // cepstral means and noise estimate from one utterance into the next, which skews the next recognition
+    // of the same words.
+    void startUtterance() {
+        if (inUtterance) {
+            ps_end_utt(decoder);
+        }
+        ps_start_stream(decoder);
+        cmn_live_set(ps_get_feat(decoder)->cmn_struct, initialMeans.data());
+        inUtterance = ps_start_utt(decoder) == 0;
     }
 
     QString hypothesis() {
@@ -57,6 +76,7 @@ class PocketsphinxRecognizer::Decoder {
 
     ps_decoder_t* decoder = nullptr;
     cmd_ln_t* config = nullptr;
+    std::vector<mfcc_t> initialMeans;
     quint64 generation = 0;
     bool inUtterance = false;
     qint64 samplesSincePartial = 0;
@@ -82,10 +102,18 @@ QString PocketsphinxRecognizer::defaultModelDir() {
     return "/usr/share/pocketsphinx/model/en-us";
 }
 
-bool PocketsphinxRecognizer::supportsLocale(const QString& locale) const {
+namespace {
+QString normalisedCode(const QString& locale) {
     QString code = locale.toLower();
     code.replace('_', '-');
-    return code == "en-us" || code == "en";
+    return code;
+}
+}  // namespace
+
+bool PocketsphinxRecognizer::supportsLocale(const QString& locale) const {
+    // The US English model serves every English: "en", "en-US", "en-IN", "en-CN", ...
+    const QString code = normalisedCode(locale);
+    return code == "en" || code.startsWith("en-");
 }
 
 void PocketsphinxRecognizer::onWorker(std::function<void()> work) {
@@ -112,6 +140,10 @@ void PocketsphinxRecognizer::start(const QString& locale, Handler handler) {
         });
         return;
     }
+    if (normalisedCode(locale) != "en-us" && !substitutedLocales_.contains(locale)) {
+        substitutedLocales_.insert(locale);
+        KXLog("the US English speech model recognises %1", locale);
+    }
     onWorker([this, generation, decoder = decoder_] {
         QString error;
         if (!decoder->load(modelDir_, &error)) {
@@ -122,10 +154,7 @@ void PocketsphinxRecognizer::start(const QString& locale, Handler handler) {
             });
             return;
         }
-        if (decoder->inUtterance) {
-            ps_end_utt(decoder->decoder);
-        }
-        decoder->inUtterance = ps_start_utt(decoder->decoder) == 0;
+        decoder->startUtterance();
         decoder->generation = generation;
         decoder->samplesSincePartial = 0;
         decoder->lastPartial.clear();

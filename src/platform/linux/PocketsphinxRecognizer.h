@@ -2,6 +2,7 @@
 
 #include "platform/OnDeviceSpeechRecognizer.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -11,7 +12,8 @@ namespace sorvel {
 
 // On-device recognition with pocketsphinx and Debian's US English model. Decoding runs on a worker thread of
 // its own; the decoder is loaded once, on the first recognition, since loading the language model takes a
-// moment. Only US English has a model; other languages are refused with an error.
+// moment. The US English model serves every English code ("en-IN" too, logged once per code); other languages
+// are refused with an error.
 class PocketsphinxRecognizer : public OnDeviceSpeechRecognizer {
   public:
     explicit PocketsphinxRecognizer(QString modelDir = defaultModelDir());
@@ -35,7 +37,8 @@ class PocketsphinxRecognizer : public OnDeviceSpeechRecognizer {
     QObject* workerContext_ = nullptr;  // lives on the worker thread; queued work runs there
     std::shared_ptr<Decoder> decoder_;  // touched only on the worker thread
     std::atomic<quint64> generation_{0};
-    Handler handler_;  // main thread only
+    Handler handler_;                   // main thread only
+    QSet<QString> substitutedLocales_;  // main thread only
 };
 
 }  // namespace sorvel
