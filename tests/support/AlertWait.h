@@ -46,4 +46,15 @@ inline QStringList buttonTitles(QMessageBox* box) {
     return titles;
 }
 
+// Clicks the alert's button with this title; false when it has none.
+inline bool clickButton(QMessageBox* box, const QString& title) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == title) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace sorvel::test

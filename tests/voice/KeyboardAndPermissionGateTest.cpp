@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <thread>
 
 using namespace sorvel;
@@ -70,7 +74,7 @@ TEST(KXKeyboardEventManager, UntrustedEventsAreDroppedWithOneAlertAtATime) {
     EXPECT_TRUE(KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager()->isShow());
 
     // Once the alert is closed, the next refused event explains itself again; once trusted, keys go through.
-    alerts[0]->buttons().first()->click();
+    ASSERT_TRUE(clickButton(alerts[0], ui("不使用")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager()->isShow());
     manager->postKeyboardEvent(KXKeyboardEventManager::kKeyReturn, true);
@@ -146,8 +150,70 @@ TEST(KXVoiceAuthorizeManager, StatusesDecideTheStartAndTheAlert) {
         EXPECT_EQ(alerts[0]->text(), c.alertTitle);
         EXPECT_EQ(alerts[0]->informativeText(), c.message);
         EXPECT_EQ(buttonTitles(alerts[0]), sorted(c.buttons));
-        alerts[0]->buttons().first()->click();
+        ASSERT_TRUE(clickButton(alerts[0], c.buttons.first()));
         QCoreApplication::processEvents();
+    }
+}
+
+// "重新授权" checks again at once: while still refused the alert comes back, once allowed it stays closed.
+TEST(KXVoiceAuthorizeManager, AuthorizeAgainChecksAtOnce) {
+    struct Case {
+        const char* gate;
+        std::function<void(bool allowed)> allow;
+        std::function<void()> refuse;
+        std::function<bool()> allowedNow;
+    };
+    auto* gate = KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager();
+    auto* typing = KXAccessibilityAuthorizeManager::sharedKXAccessibilityAuthorizeManager();
+    const std::vector<Case> cases{
+        {"microphone",
+         [](bool allowed) {
+             probe().mic = allowed ? PermissionProbe::kMicAuthorized : PermissionProbe::kMicDenied;
+         },
+         [gate] { gate->authorize({}); }, [gate] { return gate->microPermission(); }},
+        {"speech",
+         [](bool allowed) {
+             probe().speech = allowed ? PermissionProbe::kSpeechAuthorized : PermissionProbe::kSpeechDenied;
+         },
+         [gate] { gate->authorize({}); }, [gate] { return gate->spPermission(); }},
+        {"typing", [](bool allowed) { keys().available = allowed; }, [typing] { typing->authorize({}); },
+         [typing] { return typing->aPermission() && !typing->isShow(); }},
+    };
+    for (const Case& c : cases) {
+        c.allow(false);
+        c.refuse();
+        QList<QMessageBox*> alerts = openAlerts(2000);
+        ASSERT_EQ(alerts.size(), 1) << c.gate;
+        ASSERT_TRUE(clickButton(alerts[0], ui("重新授权")));
+        QTest::qWait(50);
+        alerts = openAlerts(2000);
+        ASSERT_EQ(alerts.size(), 1) << c.gate << ": still refused, explained again";
+        c.allow(true);
+        ASSERT_TRUE(clickButton(alerts[0], ui("重新授权")));
+        QTest::qWait(50);
+        EXPECT_TRUE(openAlerts().isEmpty()) << c.gate;
+        EXPECT_TRUE(c.allowedNow()) << c.gate;
+    }
+}
+
+// No language tells the user to look for a privacy pane that a Linux desktop does not have.
+TEST(KXVoiceAuthorizeManager, EveryLanguageExplainsTheLinuxWay) {
+    const QStringList keys{"请您在系统偏好设置-安全性与隐私-辅助功能权限中找到Sorvel并勾选进行授权",
+                           "请您在系统偏好设置-安全性与隐私-麦克风权限中找到Sorvel并勾选进行授权",
+                           "请您在系统偏好设置-安全性与隐私-语音识别权限中找到Sorvel并勾选进行授权",
+                           "抱歉，我们检测到您未授权辅助功能权限"};
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "de", "ja", "ko"}) {
+        QFile file(QStringLiteral(SORVEL_RESOURCES_SOURCE_DIR) + "/strings/" + language + "/voiceflow.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        for (const QString& key : keys) {
+            const QString text = table.value(key).toString();
+            EXPECT_FALSE(text.isEmpty()) << language;
+            for (const char* mac :
+                 {"偏好", "安全性与隐私", "安全性與隱私", "辅助功能", "輔助功能", "Preferences", "macOS"}) {
+                EXPECT_FALSE(text.contains(QString::fromUtf8(mac))) << language << ": " << qPrintable(text);
+            }
+        }
     }
 }
 

@@ -29,14 +29,19 @@ void KXAccessibilityAuthorizeManager::showAccessibilityStateCloseTips() {
     if (isShow_)
         return;
     isShow_ = true;
-    // There is no privacy pane to open on an X11 desktop: either button only closes the alert, and the next
-    // key event checks again.
+    // There is no privacy pane to open on an X11 desktop: "重新授权" checks again at once and explains again
+    // while typing is still not possible; "不使用" closes the alert, and the next key event checks again.
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
         voiceText("抱歉，我们检测到您未授权辅助功能权限"),
         voiceText("请您在系统偏好设置-安全性与隐私-辅助功能权限中找到Sorvel并勾选进行授权"),
-        voiceText("不使用"), voiceText("重新授权"), [](int) {
-            if (SharedInstance<KXAccessibilityAuthorizeManager>::exists()) {
-                sharedKXAccessibilityAuthorizeManager()->isShow_ = false;
+        voiceText("不使用"), voiceText("重新授权"), [](int response) {
+            if (!SharedInstance<KXAccessibilityAuthorizeManager>::exists()) {
+                return;
+            }
+            KXAccessibilityAuthorizeManager* manager = sharedKXAccessibilityAuthorizeManager();
+            manager->isShow_ = false;
+            if (response == KXAlertViewManager::kFirstButton && !manager->aPermission()) {
+                manager->showAccessibilityStateCloseTips();
             }
         });
 }

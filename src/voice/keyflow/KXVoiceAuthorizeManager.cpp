@@ -20,6 +20,15 @@ void onMainThreadWithManager(std::function<void(KXVoiceAuthorizeManager*)> work)
         }
     });
 }
+
+// The completion of a permission alert: its first button runs `check` again.
+std::function<void(int)> checkAgainOnFirstButton(void (KXVoiceAuthorizeManager::*check)()) {
+    return [check](int response) {
+        if (response == KXAlertViewManager::kFirstButton) {
+            onMainThreadWithManager([check](KXVoiceAuthorizeManager* manager) { (manager->*check)(); });
+        }
+    };
+}
 }  // namespace
 
 KXVoiceAuthorizeManager* KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager() {
@@ -103,25 +112,27 @@ void KXVoiceAuthorizeManager::applySpeechStatus(int status) {
     }
 }
 
-// There is no privacy pane to open on an X11 desktop: "重新授权" only closes the alert, and the next press
-// checks again.
 void KXVoiceAuthorizeManager::TellMeYouDoNotHaveMicrophoneToUse() {
     KXAlertViewManager::showSingleBtnAlertViewWithTitle(
         voiceText("未接入麦克风"), voiceText("请插入麦克风设备后再试"), voiceText("知道了"));
 }
 
+// There is no privacy pane to open on an X11 desktop: "重新授权" checks the permission again at once (and
+// explains again while it is still refused); "不使用" only closes the alert.
 void KXVoiceAuthorizeManager::TellMeYouDoNotHaveMicrophonePermission() {
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
         voiceText("抱歉，我们检测到您未授权麦克风使用权限，语言识别功能将不能使用！"),
         voiceText("请您在系统偏好设置-安全性与隐私-麦克风权限中找到Sorvel并勾选进行授权"),
-        voiceText("不使用"), voiceText("重新授权"));
+        voiceText("不使用"), voiceText("重新授权"),
+        checkAgainOnFirstButton(&KXVoiceAuthorizeManager::microphoneAuthorize));
 }
 
 void KXVoiceAuthorizeManager::showNoAllowRecognization() {
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
         voiceText("抱歉，我们检测到您未授权语音识别权限，语言识别功能将不能使用！"),
         voiceText("请您在系统偏好设置-安全性与隐私-语音识别权限中找到Sorvel并勾选进行授权"),
-        voiceText("不使用"), voiceText("重新授权"));
+        voiceText("不使用"), voiceText("重新授权"),
+        checkAgainOnFirstButton(&KXVoiceAuthorizeManager::speechRecognitionAuthorize));
 }
 
 void KXVoiceAuthorizeManager::showSpeechRecognizerStatusRestrictedTips() {
