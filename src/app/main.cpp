@@ -2,6 +2,7 @@
 #include "foundation/LanguageManger.h"
 #include "foundation/crash/MMCrash.h"
 #include "platform/AppPaths.h"
+#include "platform/AppVersion.h"
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("sorvel");
     QApplication::setOrganizationName("sorvel");
+    QApplication::setApplicationVersion(sorvel::appVersion());
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(app);
 

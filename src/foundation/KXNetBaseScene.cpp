@@ -2,9 +2,8 @@
 
 #include "foundation/KXUserInfoData.h"
 #include "foundation/StringCoding.h"
+#include "platform/AppVersion.h"
 #include "platform/ServiceSettings.h"
-
-#include <QCoreApplication>
 
 namespace sorvel {
 
@@ -42,7 +41,7 @@ QVariantMap KXNetBaseScene::commonParameters() {
         {"sn", mouse->sn()},
         {"channelName", QStringLiteral("KXWO")},
         {"macAddr", kx_getMacAddress()},
-        {"clientversion", QCoreApplication::applicationVersion()},
+        {"clientversion", appVersion()},
     };
 }
 

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 using sorvel::KXHttpRequestManager;
 using sorvel::NetError;
@@ -143,6 +144,8 @@ TEST(KXNetBaseScene, SendsTheCommonParametersAndTheSceneHeaderAsGiven) {
     const auto query = request.queryFields();
     EXPECT_EQ(query.value("sn"), "kxwo0a00aabbccdd");
     EXPECT_EQ(query.value("channelName"), "KXWO");
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(query.value("clientversion")).hasMatch())
+        << qPrintable(query.value("clientversion"));
     EXPECT_EQ(QStringList(query.keys()),
               (QStringList{"channelName", "clientversion", "macAddr", "pid", "sn", "vid"}));
 
@@ -261,11 +264,17 @@ TEST(KXNetBaseScene, TheBaiduTokenSceneHandsBackTheToken) {
     EXPECT_EQ(server.requests().first().target, "/oauth/2.0/token?grant_type=client_credentials");
     EXPECT_EQ(server.requests().first().header("cache-control"), "no-store");
 
-    auto deploy = std::make_shared<sorvel::KXGetDeployScene>();
-    deploy->sn = "kxwo01";
-    server.enqueue(ScriptedHttpReply::json(R"({"x":1})"));
-    Reports deployReports;
-    send(deploy, deployReports);
-    ASSERT_TRUE(deployReports.waitForOne());
-    EXPECT_EQ(server.requests().last().target, "/mouse/v1/getDeploy?sn=kxwo01");
+    // The serial is one query value, whatever characters it holds.
+    const QList<QPair<QString, QString>> serials{{"kxwo01", "kxwo01"},
+                                                 {"a&b=c#d e+f/%", "a%26b%3Dc%23d%20e%2Bf%2F%25"}};
+    for (const auto& [sn, encoded] : serials) {
+        auto deploy = std::make_shared<sorvel::KXGetDeployScene>();
+        deploy->sn = sn;
+        server.enqueue(ScriptedHttpReply::json(R"({"x":1})"));
+        Reports deployReports;
+        send(deploy, deployReports);
+        ASSERT_TRUE(deployReports.waitForOne());
+        EXPECT_EQ(server.requests().last().target, "/mouse/v1/getDeploy?sn=" + encoded);
+        EXPECT_EQ(server.requests().last().queryFields().value("sn"), sn);
+    }
 }
