@@ -42,12 +42,13 @@ TEST(IFlyDictationProtocol, TheAddressEncodesOnlyWhatAQueryMayNotHold) {
 
 TEST(IFlyDictationProtocol, FramesCarryTheirStatusAndAudio) {
     const QByteArray pcm("\x01\x02\x03\x04", 4);
-    const QByteArray first = protocol::firstFrame("5d2f27bf", false, pcm);
+    const QByteArray first = protocol::firstFrame("5d2f27bf", "zh-cn", false, pcm);
     EXPECT_TRUE(first.contains('\n'));  // pretty-printed
     const QJsonObject firstObject = QJsonDocument::fromJson(first).object();
     EXPECT_EQ(firstObject["common"].toObject()["app_id"].toString(), "5d2f27bf");
     const QJsonObject business = firstObject["business"].toObject();
     EXPECT_EQ(business["language"].toString(), "zh-cn");
+    EXPECT_EQ(business["accent"].toString(), "mandarin");
     EXPECT_TRUE(business["ptt"].isDouble());
     EXPECT_EQ(business["ptt"].toInt(), 0);
     EXPECT_EQ(business["vad_eos"].toInt(), 60000);
@@ -55,7 +56,8 @@ TEST(IFlyDictationProtocol, FramesCarryTheirStatusAndAudio) {
     EXPECT_EQ(business["rlang"].toString(), "zh-hk");
     EXPECT_EQ(firstObject["data"].toObject()["status"].toInt(), 0);
     EXPECT_EQ(firstObject["data"].toObject()["audio"].toString(), "AQIDBA==");
-    EXPECT_EQ(QJsonDocument::fromJson(protocol::firstFrame("a", true, pcm))["business"]["ptt"].toInt(), 1);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(protocol::firstFrame("a", "zh-cn", true, pcm))["business"]["ptt"].toInt(), 1);
 
     const QJsonObject middle = QJsonDocument::fromJson(protocol::middleFrame(pcm)).object();
     EXPECT_EQ(middle.keys(), QStringList{"data"});

@@ -1,6 +1,7 @@
 #include "voice/recognisers/KXiFlyWebApiAsrService.h"
 
 #include "device/BluetoothManager.h"
+#include "fakes/FakeMicrophone.h"
 #include "fakes/RecordingAsrDelegate.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QTest>
 
 using namespace sorvel;
@@ -44,8 +46,12 @@ class KXiFlyWebApiAsrServiceTest : public ::testing::Test {
     }
     static BluetoothManager* link() { return BluetoothManager::sharedBluetoothManager(); }
 
-    bool waitForOpen() {
-        return QTest::qWaitFor([] { return link()->hasPcmCallBack(); }, 5000);
+    // The peer has accepted the recognition's connection (the first of the test unless told otherwise).
+    bool waitForConnection(int count = 1) {
+        return QTest::qWaitFor([&] { return peer.connectionCount() >= count; }, 5000);
+    }
+    static test::FakeMicrophone& microphone() {
+        return static_cast<test::FakeMicrophone&>(Seam<Microphone>::get());
     }
 
     IFlyDictationPeer peer{kApiKey, kApiSecret};
@@ -61,7 +67,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, StreamsTheMousesAudioAndReportsPartialAndFina
     ASSERT_GE(frames.size(), 32 * 40);
 
     recogniser()->beginAsrRecognition();
-    ASSERT_TRUE(waitForOpen());
+    ASSERT_TRUE(waitForConnection());
     link()->eventStart();
     for (int offset = 0; offset < 32 * 30; offset += 32 * 5) {
         link()->receivedMessage(frames.mid(offset, 32 * 5));
@@ -97,7 +103,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, ALastPacketAtOnceStillSendsAFirstFrameBeforeT
     LanguageManger::sharedLanguageManger()->setEnablePtt(false);
     peer.setResultsAfterLastFrame({IFlyDictationPeer::result("", "apd", true)});
     recogniser()->beginAsrRecognition();
-    ASSERT_TRUE(waitForOpen());
+    ASSERT_TRUE(waitForConnection());
     link()->eventStart();
     link()->evenStop();
     link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
@@ -117,14 +123,84 @@ TEST_F(KXiFlyWebApiAsrServiceTest, AReleaseBeforeTheConnectionOpensEndsTheStream
     recogniser()->endAsrRecognition();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
     EXPECT_EQ(peer.connections().first().frameKinds, (QStringList{"first", "last"}));
-    EXPECT_FALSE(link()->hasPcmCallBack());  // no source was attached after the release
+    EXPECT_TRUE(peer.connections().first().audio.isEmpty());
+}
+
+// The audio is kept from the begin: what the mouse sends while the connection opens goes out first, and a
+// press so short that it ends before the open still delivers all of its audio.
+TEST_F(KXiFlyWebApiAsrServiceTest, AudioBeforeTheOpenIsSentFirst) {
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("hello", "apd", true)});
+    const QByteArray frames = test::deviceFixture("hello.sbc");
+    for (bool shortPress : {false, true}) {
+        SCOPED_TRACE(shortPress ? "released before the open" : "released after the open");
+        test::RecordingAsrDelegate reports;
+        recogniser()->setDelagate(&reports);
+        const int index = peer.connectionCount();
+        recogniser()->beginAsrRecognition();
+        link()->eventStart();
+        link()->receivedMessage(frames.left(32 * 5));  // before the connection opens
+        link()->receivedMessage(frames.mid(32 * 5, 32 * 5));
+        if (!shortPress) {
+            ASSERT_TRUE(waitForConnection(index + 1));
+            QTest::qWait(50);
+            link()->receivedMessage(frames.mid(32 * 10, 32 * 5));
+        }
+        link()->evenStop();
+        link()->receivedMessage(frames.mid(32 * 15, 32 * 5));  // the last packet
+        recogniser()->endAsrRecognition();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.hasFinal(); }, 5000));
+        const IFlyDictationPeer::Connection& connection = peer.connections()[index];
+        EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
+        EXPECT_EQ(connection.frameKinds.first(), "first");
+        EXPECT_EQ(connection.frameKinds.count("last"), 1);
+        EXPECT_EQ(connection.audio.size(), (shortPress ? 15 : 20) * 256);
+        link()->setPcmCallBack({});
+    }
+}
+
+TEST_F(KXiFlyWebApiAsrServiceTest, TheMicrophonesFirstWordsAreKept) {
+    KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setDeviceConnectionMode(0);
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("hello", "apd", true)});
+    QByteArray spoken;
+    for (char c : {'a', 'b', 'c'}) {
+        spoken += QByteArray(1280, c);
+    }
+    microphone().pendingAtStop = QByteArray(640, 'd');
+    recogniser()->beginAsrRecognition();
+    microphone().feed(spoken);  // before the connection opens
+    recogniser()->endAsrRecognition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hasFinal(); }, 5000));
+    const IFlyDictationPeer::Connection& connection = peer.connections().first();
+    EXPECT_EQ(connection.frameKinds, (QStringList{"first", "middle", "middle", "middle", "last"}));
+    // The capture hands over whole 40 ms chunks: the last one is filled up with silence.
+    EXPECT_EQ(connection.audio, spoken + QByteArray(640, 'd') + QByteArray(640, '\0'));
+    EXPECT_EQ(microphone().stopCount, 1);
+}
+
+// The dictation service hears the chosen speech language in its own code; only Chinese has an accent.
+TEST_F(KXiFlyWebApiAsrServiceTest, TheChosenLanguageIsSent) {
+    peer.setResultsAfterLastFrame({IFlyDictationPeer::result("", "apd", true)});
+    const QList<QPair<QString, QString>> cases{
+        {"ja_jp", ""}, {"ko_kr", ""}, {"ru-ru", ""}, {"zh-cn", "mandarin"}};
+    for (const auto& [language, accent] : cases) {
+        test::RecordingAsrDelegate reports;
+        recogniser()->setDelagate(&reports);
+        LanguageManger::sharedLanguageManger()->setAudioLanguage(language);
+        const int index = peer.connectionCount();
+        recogniser()->beginAsrRecognition();
+        recogniser()->endAsrRecognition();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.hasFinal(); }, 5000)) << qPrintable(language);
+        const QJsonObject business = peer.connections()[index].firstFrame()["business"].toObject();
+        EXPECT_EQ(business["language"].toString(), language);
+        EXPECT_EQ(business["accent"].toString(), accent) << qPrintable(language);
+    }
 }
 
 TEST_F(KXiFlyWebApiAsrServiceTest, ServiceErrorsAreSkippedAndAFailedConnectionIsReportedOnce) {
     peer.setResultsAfterFirstFrame({IFlyDictationPeer::result("x", "apd", false, 10165)});
     peer.setResultsAfterLastFrame({IFlyDictationPeer::result("ok", "apd", true)});
     recogniser()->beginAsrRecognition();
-    ASSERT_TRUE(waitForOpen());
+    ASSERT_TRUE(waitForConnection());
     link()->eventStart();
     link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
     recogniser()->endAsrRecognition();
@@ -165,7 +241,7 @@ TEST_F(KXiFlyWebApiAsrServiceTest, TheLastFrameWaitsForTheMousesLastPacketAfterT
         const int index = peer.connectionCount();
         link()->setPcmCallBack({});  // as the pipeline does on the final text
         recogniser()->beginAsrRecognition();
-        ASSERT_TRUE(waitForOpen());
+        ASSERT_TRUE(waitForConnection(index + 1));
         link()->eventStart();
         link()->receivedMessage(test::deviceFixture("hello.sbc").left(32 * 5));
         link()->evenStop();  // the release

@@ -50,10 +50,15 @@ QUrl signedUrl(const Credentials& credentials, const QString& date) {
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-QByteArray firstFrame(const QString& appId, bool punctuation, const QByteArray& pcm) {
-    const QJsonObject business{
-        {"language", "zh-cn"},        {"domain", "iat"}, {"accent", "mandarin"}, {"vad_eos", 60000},
-        {"ptt", punctuation ? 1 : 0}, {"dwa", "wpgs"},   {"rlang", "zh-hk"}};
+QByteArray firstFrame(const QString& appId, const QString& language, bool punctuation,
+                      const QByteArray& pcm) {
+    const QString code = language.isEmpty() ? QStringLiteral("zh-cn") : language;
+    QJsonObject business{{"language", code},           {"domain", "iat"}, {"vad_eos", 60000},
+                         {"ptt", punctuation ? 1 : 0}, {"dwa", "wpgs"},   {"rlang", "zh-hk"}};
+    // The accent is a choice among the Chinese accents; other languages have none.
+    if (code.startsWith("zh", Qt::CaseInsensitive)) {
+        business.insert("accent", "mandarin");
+    }
     return pretty(QJsonObject{
         {"common", QJsonObject{{"app_id", appId}}}, {"business", business}, {"data", audioData(0, pcm)}});
 }

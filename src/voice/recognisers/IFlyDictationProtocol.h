@@ -33,8 +33,10 @@ QString authorization(const QString& apiKey, const QString& signature);
 // become %20 while ",", ":", "+", "/" and "=" stay. The address carries the API key: never log it.
 QUrl signedUrl(const Credentials& credentials, const QString& date);
 
-// Frames, as pretty-printed JSON. The audio is Base64 of the PCM chunk.
-QByteArray firstFrame(const QString& appId, bool punctuation, const QByteArray& pcm);
+// Frames, as pretty-printed JSON. The audio is Base64 of the PCM chunk. The first frame carries the service
+// options: the speech language in the service's own code ("ja_jp", "ko_kr", "ru-ru"; "zh-cn" when none is
+// given) and, for Chinese only, the Mandarin accent.
+QByteArray firstFrame(const QString& appId, const QString& language, bool punctuation, const QByteArray& pcm);
 QByteArray middleFrame(const QByteArray& pcm);
 QByteArray lastFrame();
 

@@ -11,6 +11,8 @@
 #include "voice/audio/KXAudioQueueCapture.h"
 #include "voice/recognisers/WebSocketConnection.h"
 
+#include <utility>
+
 namespace sorvel {
 
 KXiFlyWebApiAsrService* KXiFlyWebApiAsrService::sharedKXiFlyWebApiAsrService() {
@@ -42,7 +44,7 @@ void KXiFlyWebApiAsrService::beginAsrRecognition() {
     recognizationLanguage_ = LanguageManger::sharedLanguageManger()->audioLanguage();
     firstFrameSent_ = false;
     lastFrameSent_ = false;
-    endRequested_ = false;
+    lastQueued_ = false;
     finished_ = false;
 
     QString missingKey;
@@ -54,6 +56,13 @@ void KXiFlyWebApiAsrService::beginAsrRecognition() {
         return;
     }
     requestWebSocket(credentials);
+    // The source is attached at once, so that the words spoken while the connection opens are kept; they go
+    // out first when it opens.
+    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->connectedOverBluetoothOnly()) {
+        readPcmDataFromBLE();
+    } else {
+        readPcmDataFromUSB();
+    }
 }
 
 void KXiFlyWebApiAsrService::requestWebSocket(const IFlyDictationProtocol::Credentials& credentials) {
@@ -75,16 +84,9 @@ void KXiFlyWebApiAsrService::requestWebSocket(const IFlyDictationProtocol::Crede
 void KXiFlyWebApiAsrService::onOpen() {
     KXLog("【webSocket】连接成功：%1", recognizationLanguage_);
     isConnected_ = true;
-    if (endRequested_) {
-        // The key came up before the connection opened: no audio was taken, so the stream ends at once and
-        // no microphone is left listening.
-        sendChunk({}, true);
-        return;
-    }
-    if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->connectedOverBluetoothOnly()) {
-        readPcmDataFromBLE();
-    } else {
-        readPcmDataFromUSB();
+    const QList<Chunk> waiting = std::exchange(waiting_, {});
+    for (const Chunk& chunk : waiting) {
+        sendChunk(chunk.pcm, chunk.isLast);
     }
 }
 
@@ -114,12 +116,21 @@ void KXiFlyWebApiAsrService::readPcmDataFromUSB() {
 }
 
 void KXiFlyWebApiAsrService::sendChunk(const QByteArray& pcm, bool isLast) {
-    if (!isConnected_ || !webSocket_ || lastFrameSent_) {
+    if (!webSocket_ || finished_ || lastFrameSent_) {
+        return;
+    }
+    if (!isConnected_) {
+        // Still connecting: the chunk waits, in order, until the connection opens. Nothing follows the end.
+        if (!lastQueued_) {
+            waiting_.append(Chunk{pcm, isLast});
+            lastQueued_ = isLast;
+        }
         return;
     }
     if (!firstFrameSent_) {
         const bool punctuation = LanguageManger::sharedLanguageManger()->enablePtt();
-        webSocket_->sendBinary(IFlyDictationProtocol::firstFrame(credentials_.appId, punctuation, pcm));
+        webSocket_->sendBinary(
+            IFlyDictationProtocol::firstFrame(credentials_.appId, recognizationLanguage_, punctuation, pcm));
         firstFrameSent_ = true;
     } else if (!pcm.isEmpty()) {
         webSocket_->sendBinary(IFlyDictationProtocol::middleFrame(pcm));
@@ -131,7 +142,6 @@ void KXiFlyWebApiAsrService::sendChunk(const QByteArray& pcm, bool isLast) {
 }
 
 void KXiFlyWebApiAsrService::endAsrRecognition() {
-    endRequested_ = true;
     if (audioQueueCapture_) {
         // The chunk that the capture still hands over after stopping is sent with the last frame.
         audioQueueCapture_->stopRecord();
@@ -179,6 +189,7 @@ void KXiFlyWebApiAsrService::dropConnection() {
     webSocket_.reset();
     audioQueueCapture_.reset();
     isConnected_ = false;
+    waiting_.clear();
 }
 
 }  // namespace sorvel

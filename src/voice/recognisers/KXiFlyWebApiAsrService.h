@@ -5,6 +5,7 @@
 #include "voice/recognisers/IFlyDictationProtocol.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -17,9 +18,10 @@ template <class T>
 class SharedInstance;
 
 // Streams one recognition's audio to the streaming dictation service over a signed WebSocket and reports the
-// texts it returns. The audio source is attached when the connection opens: the Bluetooth link's PCM for a
-// mouse connected over Bluetooth only, otherwise the microphone. Nothing is buffered before the connection
-// opens and a failed connection is not retried.
+// texts it returns, in the chosen speech language. The audio source is attached at the begin: the Bluetooth
+// link's PCM for a mouse connected over Bluetooth only, otherwise the microphone. What arrives while the
+// connection opens waits and goes out first, so a short press or the first words are not lost. A failed
+// connection is not retried.
 //
 // Frames: the first chunk goes out as the first frame (with the service options), later chunks as middle
 // frames, and exactly one last frame ends the stream, after the audio of the chunk flagged as the last one.
@@ -48,6 +50,11 @@ class KXiFlyWebApiAsrService : public AudioAsrSuperService {
     void sendChunk(const QByteArray& pcm, bool isLast);
     void dropConnection();
 
+    struct Chunk {
+        QByteArray pcm;
+        bool isLast = false;
+    };
+
     std::unique_ptr<WebSocketConnection> webSocket_;
     std::unique_ptr<KXAudioQueueCapture> audioQueueCapture_;
     BluetoothTailWait tail_;  // holds the last frame until the mouse's last packet
@@ -56,8 +63,9 @@ class KXiFlyWebApiAsrService : public AudioAsrSuperService {
     bool isConnected_ = false;
     bool firstFrameSent_ = false;
     bool lastFrameSent_ = false;
-    bool endRequested_ = false;
-    bool finished_ = false;  // the final text or an error was reported for this recognition
+    bool lastQueued_ = false;  // the end waits among the chunks for the connection
+    QList<Chunk> waiting_;     // audio that came before the connection opened
+    bool finished_ = false;    // the final text or an error was reported for this recognition
 };
 
 }  // namespace sorvel
