@@ -239,6 +239,14 @@ QStringList LanguageManger::uiLanguageArray() {
 
 QVariantMap LanguageManger::getLocalLanguageData() const {
     const QString path = Resources::path(kLanguageFile);
+    std::lock_guard<std::mutex> lock(languageDataMutex_);
+    if (!languageData_ || languageData_->first != path) {
+        languageData_ = std::make_pair(path, readLanguageFile(path));
+    }
+    return languageData_->second;
+}
+
+QVariantMap LanguageManger::readLanguageFile(const QString& path) {
     if (path.isEmpty()) {
         KXLog("the resource %1 is missing from %2: the language lists are empty", kLanguageFile,
               Resources::dir());

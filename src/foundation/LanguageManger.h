@@ -8,6 +8,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 namespace sorvel {
 
 template <class T>
@@ -102,8 +106,9 @@ class LanguageManger {
     QStringList uiLanguageArray();
     void setUiLanguageArray(const QStringList& titles) { uiLanguageArray_ = titles; }
 
-    // "language.json" parsed anew: a map of the four list keys to arrays of {"text", "value"} maps. Empty
-    // (and logged) when the file is missing or not a JSON object.
+    // "language.json": a map of the four list keys to arrays of {"text", "value"} maps. Empty (and logged)
+    // when the file is missing or not a JSON object. The file is part of the installed program and cannot
+    // change while it runs, so it is parsed once.
     QVariantMap getLocalLanguageData() const;
     // The list of a kind, relabelled into the interface language when both dictionaries are filled; the
     // file's list as it stands otherwise. A kind outside 1 to 4 gives an empty list.
@@ -135,6 +140,7 @@ class LanguageManger {
     LanguageManger();
 
     void load();
+    static QVariantMap readLanguageFile(const QString& path);
     void saveUnsigned(const char* key, quint64 value);
     void saveBool(const char* key, bool value);
 
@@ -159,6 +165,10 @@ class LanguageManger {
     QVariantMap appLanguages_;
     QVariantList uiLanguageList_;
     QStringList uiLanguageArray_;
+
+    // The parsed language file and the path it was read from.
+    mutable std::mutex languageDataMutex_;
+    mutable std::optional<std::pair<QString, QVariantMap>> languageData_;
 };
 
 }  // namespace sorvel

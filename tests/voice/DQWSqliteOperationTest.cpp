@@ -201,6 +201,30 @@ TEST(DQWSqliteOperation, BatchesReportExactlyOnce) {
     EXPECT_EQ(reports, 1);
 }
 
+// Edits and deletes by keyId use an index; statements kept from before a schema change still work after it.
+TEST(DQWSqliteOperation, KeyColumnIsIndexedAndKeptStatementsFollowSchemaChanges) {
+    DQWSqliteOperation* store = storeWithKeywordTable();
+    EXPECT_EQ(sqliteCli("select group_concat(ii.name) from pragma_index_list('FMDBCustomizeCmdList') il, "
+                        "pragma_index_info(il.name) ii"),
+              "keyId");
+    EXPECT_TRUE(sqliteCli("explain query plan delete from FMDBCustomizeCmdList where keyId = '1'")
+                    .contains("USING INDEX"));
+
+    insert(store, row("1", "a", "x"));
+    EXPECT_EQ(store->selectAllDataBaseWithtableName(kTable).size(), 1);
+    store->addNewPropertyWithtableName(
+        kTable, "extra", [](bool ok, const QString& error) { EXPECT_TRUE(ok) << error.toStdString(); });
+    sqliteCli("update FMDBCustomizeCmdList set extra = 7");
+    const QList<QVariantMap> rows = store->selectAllDataBaseWithtableName(kTable);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("extra").toString(), "7");
+    EXPECT_TRUE(store->delectTableWithtableName(kTable));
+    EXPECT_TRUE(store->selectAllDataBaseWithtableName(kTable).isEmpty());
+    EXPECT_TRUE(store->createTableWithtableName(kTable, SearchCmdModel()));
+    insert(store, row("2", "b", "y"));
+    EXPECT_EQ(store->selectAllDataBaseWithtableName(kTable).size(), 1);
+}
+
 TEST(DQWSqliteOperation, ToolListsDeclaredFieldsAndHeldValues) {
     SearchCmdModel model;
     model.keyword = "";

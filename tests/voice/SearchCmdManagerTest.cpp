@@ -3,6 +3,7 @@
 #include "foundation/LanguageManger.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
+#include "support/SqliteCli.h"
 #include "support/TestEnvironment.h"
 #include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/SearchCmdGrantStore.h"
@@ -167,6 +168,47 @@ TEST(SearchCmdManager, TheFileDialogGrantsWhatTheUserPicked) {
     storeRows({{"文件夹", answers.first(), "1"}});
     SearchCmdManager::sharedSearchCmdManager()->requestMatchingCmd("打开文件夹");
     EXPECT_EQ(reopened.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+}
+
+// The matcher keeps the rows it read, but a change of the store counts for the next command, whether the
+// program made it or another program changed the database file.
+TEST(SearchCmdManager, AChangedKeywordListCountsForTheNextCommand) {
+    auto& opener = installOpener();
+    sorvel::LanguageManger::sharedLanguageManger()->setSearchEngine(kSearch);
+    SearchCmdManager* manager = SearchCmdManager::sharedSearchCmdManager();
+    auto* store = sorvel::DQWSqliteOperation::shareOperation();
+    struct Step {
+        std::function<void()> change;
+        const char* spoken;
+        QString opened;
+    };
+    const std::vector<Step> steps{
+        {[] {
+             storeRows({{"天气", "https://w.example", "2"}});
+         },
+         "天气", "https://w.example"},
+        {[&] {
+             store->updataTableWithtableName(SearchCmdManager::kKeywordTable, "keyId",
+                                             keywordRow({"新闻", "https://n.example", "2"}, 1), {});
+         },
+         "天气", kSearch + "%E5%A4%A9%E6%B0%94"},
+        {[] {}, "新闻", "https://n.example"},
+        {[&] { sorvel::test::sqliteCli("update FMDBCustomizeCmdList set content = 'https://m.example'"); },
+         "新闻", "https://m.example"},
+        {[&] { sorvel::test::sqliteCli("delete from FMDBCustomizeCmdList"); }, "新闻",
+         kSearch + "%E6%96%B0%E9%97%BB"},
+        {[&] {
+             store->insertDataBaseWithtableName(SearchCmdManager::kKeywordTable,
+                                                keywordRow({"新闻", "https://k.example", "2"}, 2), {});
+         },
+         "新闻", "https://k.example"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        opener.opened.clear();
+        manager->requestMatchingCmd(QString::fromUtf8(step.spoken));
+        EXPECT_EQ(texts(opener.opened), QStringList{step.opened}) << step.spoken;
+    }
 }
 
 TEST(SearchCmdManager, OnAFirstRunWithoutTheTableTheTextIsSearched) {

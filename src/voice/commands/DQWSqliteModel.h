@@ -18,6 +18,8 @@ class DQWSqliteModel {
     virtual std::optional<QString> fieldValue(const QString& name) const = 0;
     // False when the model has no field of that name.
     virtual bool setFieldValue(const QString& name, const QString& value) = 0;
+    // The field by which rows are edited and deleted; its column gets an index. Empty when there is none.
+    virtual QString keyFieldName() const { return {}; }
 };
 
 }  // namespace sorvel

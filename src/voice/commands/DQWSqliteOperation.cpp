@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <utility>
+
 namespace sorvel {
 
 namespace {
@@ -17,11 +20,30 @@ QString invalidName(const QString& what, const QString& name) {
     return QString("%1 \"%2\" is not a plain SQL name").arg(what, name);
 }
 
-// Closes a prepared statement however the function that prepared it ends.
-struct Statement {
+// Readies a kept statement for its next use however the function that used it ends.
+struct StatementUse {
     sqlite3_stmt* handle = nullptr;
-    ~Statement() { sqlite3_finalize(handle); }
+    ~StatementUse() {
+        if (handle) {
+            sqlite3_reset(handle);
+            sqlite3_clear_bindings(handle);
+        }
+    }
 };
+
+void bindTexts(sqlite3_stmt* statement, const QStringList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray bytes = values[i].toUtf8();
+        sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+}
+
+// Statements are kept by their SQL text; past this many distinct texts the kept ones are dropped.
+constexpr qsizetype kMaxKeptStatements = 64;
+
+// Every successful write of any store instance of this process counts here, so a version never repeats.
+std::atomic<quint64> writesInProcess{0};
 }  // namespace
 
 DQWSqliteOperation* DQWSqliteOperation::shareOperation() {
@@ -29,6 +51,9 @@ DQWSqliteOperation* DQWSqliteOperation::shareOperation() {
 }
 
 DQWSqliteOperation::~DQWSqliteOperation() {
+    for (sqlite3_stmt* statement : std::as_const(statements_)) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close(dataBase_);
 }
 
@@ -50,41 +75,82 @@ sqlite3* DQWSqliteOperation::connection() {
     return dataBase_;
 }
 
-DQWSqliteOperation::Outcome DQWSqliteOperation::execute(const QString& sql, const QStringList& values) {
+sqlite3_stmt* DQWSqliteOperation::prepared(const QString& sql, QString* error) {
+    if (sqlite3_stmt* kept = statements_.value(sql)) {
+        return kept;
+    }
     sqlite3* db = connection();
-    Statement statement;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement.handle, nullptr) != SQLITE_OK) {
-        return {false, QString::fromUtf8(sqlite3_errmsg(db))};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return nullptr;
     }
-    for (int i = 0; i < values.size(); ++i) {
-        const QByteArray bytes = values[i].toUtf8();
-        sqlite3_bind_text(statement.handle, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT);
+    if (statements_.size() >= kMaxKeptStatements) {
+        for (sqlite3_stmt* old : std::as_const(statements_)) {
+            sqlite3_finalize(old);
+        }
+        statements_.clear();
     }
+    statements_.insert(sql, statement);
+    return statement;
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::execute(const QString& sql, const QStringList& values) {
+    QString error;
+    StatementUse statement{prepared(sql, &error)};
+    if (!statement.handle) {
+        return {false, error};
+    }
+    bindTexts(statement.handle, values);
     int step = SQLITE_ROW;
     while (step == SQLITE_ROW) {
         step = sqlite3_step(statement.handle);
     }
     if (step != SQLITE_DONE) {
-        return {false, QString::fromUtf8(sqlite3_errmsg(db))};
+        return {false, QString::fromUtf8(sqlite3_errmsg(dataBase_))};
     }
+    ++writesInProcess;
     return {true, {}};
 }
 
+bool DQWSqliteOperation::inTransaction(const std::function<void()>& work) {
+    const bool began = execute("begin").ok;
+    work();
+    if (!began) {
+        return true;  // already inside a transaction (or none could start): each statement stood on its own
+    }
+    if (execute("commit").ok) {
+        return true;
+    }
+    execute("rollback");
+    return false;
+}
+
+DQWSqliteOperation::Version DQWSqliteOperation::version() {
+    const QList<QVariantMap> rows = query("pragma data_version");
+    return {writesInProcess.load(), rows.isEmpty() ? -1 : rows.first().value("data_version").toLongLong()};
+}
+
 QList<QVariantMap> DQWSqliteOperation::query(const QString& sql, const QStringList& values) {
-    sqlite3* db = connection();
-    Statement statement;
     QList<QVariantMap> rows;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement.handle, nullptr) != SQLITE_OK) {
+    QString error;
+    StatementUse statement{prepared(sql, &error)};
+    if (!statement.handle) {
         return rows;
     }
-    for (int i = 0; i < values.size(); ++i) {
-        const QByteArray bytes = values[i].toUtf8();
-        sqlite3_bind_text(statement.handle, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT);
-    }
-    const int columns = sqlite3_column_count(statement.handle);
+    bindTexts(statement.handle, values);
+    int columns = -1;
+    QStringList names;
     while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+        if (columns < 0) {
+            // Read after the first step: a kept statement is prepared again there when the schema changed
+            // since (a column added), and only then names the table's current columns.
+            columns = sqlite3_column_count(statement.handle);
+            for (int column = 0; column < columns; ++column) {
+                names.append(QString::fromUtf8(sqlite3_column_name(statement.handle, column)));
+            }
+        }
         QVariantMap row;
         for (int column = 0; column < columns; ++column) {
             const auto* text = sqlite3_column_text(statement.handle, column);
@@ -92,8 +158,7 @@ QList<QVariantMap> DQWSqliteOperation::query(const QString& sql, const QStringLi
                 continue;  // NULL: the field stays absent
             }
             const int length = sqlite3_column_bytes(statement.handle, column);
-            row.insert(QString::fromUtf8(sqlite3_column_name(statement.handle, column)),
-                       QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+            row.insert(names[column], QString::fromUtf8(reinterpret_cast<const char*>(text), length));
         }
         rows.append(row);
     }
@@ -126,7 +191,16 @@ bool DQWSqliteOperation::createTableWithtableName(const QString& table, const DQ
         }
         columns.append(quoted(field));
     }
-    return execute(QString("create table if not exists %1(%2)").arg(quoted(table), columns.join(','))).ok;
+    if (!execute(QString("create table if not exists %1(%2)").arg(quoted(table), columns.join(','))).ok) {
+        return false;
+    }
+    // Edits and deletes find their rows by the key column.
+    const QString key = model.keyFieldName();
+    if (fields.contains(key)) {
+        execute(QString("create index if not exists %1 on %2(%3)")
+                    .arg(quoted(table + "_" + key), quoted(table), quoted(key)));
+    }
+    return true;
 }
 
 bool DQWSqliteOperation::delectTableWithtableName(const QString& table) {

@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 #include "voice/commands/DQWSqliteModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -12,6 +13,7 @@
 #include <type_traits>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sorvel {
 
@@ -19,7 +21,8 @@ namespace sorvel {
 // model type: one untyped column per field, each value stored as text. Values always travel as bound
 // parameters; table and column names must be plain identifiers, and column names that come with a request are
 // checked against the model's fields or the table's columns before they reach a statement.
-// Every operation runs synchronously and calls its completion before it returns.
+// Every operation runs synchronously and calls its completion before it returns. Statements are prepared once
+// and kept; a batch runs in one transaction.
 class DQWSqliteOperation {
   public:
     // (success, error): the error is empty on success and the database's message on failure.
@@ -74,6 +77,15 @@ class DQWSqliteOperation {
 
     static QString databasePath();
 
+    // Changes whenever the database may have changed since the last call that returned the same value: a
+    // write through this store (in this process) or another connection's commit to the file.
+    struct Version {
+        quint64 writes = 0;
+        qint64 dataVersion = -1;
+        bool operator==(const Version&) const = default;
+    };
+    Version version();
+
   private:
     friend class SharedInstance<DQWSqliteOperation>;
     DQWSqliteOperation() = default;
@@ -83,7 +95,13 @@ class DQWSqliteOperation {
         QString error;
     };
     sqlite3* connection();
+    // The prepared statement of a SQL text, kept for the next use; nullptr (with the message) when it does
+    // not prepare.
+    sqlite3_stmt* prepared(const QString& sql, QString* error);
     Outcome execute(const QString& sql, const QStringList& values = {});
+    // Runs `work` between "begin" and "commit"; a failed commit is rolled back. False when the transaction
+    // did not commit.
+    bool inTransaction(const std::function<void()>& work);
     QList<QVariantMap> query(const QString& sql, const QStringList& values = {});
     QStringList tableColumns(const QString& table);
     // The WHERE text for one equality per entry, or an error when a name is not a column of the table.
@@ -94,6 +112,7 @@ class DQWSqliteOperation {
     static void report(const Completion& completed, const Outcome& outcome);
 
     sqlite3* dataBase_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
     std::mutex dsema_;  // held by the batches for their whole run
 };
 
@@ -105,11 +124,17 @@ void DQWSqliteOperation::insertsDataBaseWithtableName(
     QList<Model> failed;
     {
         std::lock_guard<std::mutex> lock(dsema_);
-        for (qsizetype i = 0; i < models.size(); ++i) {
-            if (!insertOne(table, models[i]).ok) {
-                failed = models.mid(i);
-                break;
+        // The rows before a failure stay stored; a transaction that cannot commit stores none of them.
+        const bool committed = inTransaction([&] {
+            for (qsizetype i = 0; i < models.size(); ++i) {
+                if (!insertOne(table, models[i]).ok) {
+                    failed = models.mid(i);
+                    break;
+                }
             }
+        });
+        if (!committed) {
+            failed = models;
         }
     }
     if (completed) {
@@ -126,13 +151,19 @@ void DQWSqliteOperation::updataTableWithtableName(
     QString error;
     {
         std::lock_guard<std::mutex> lock(dsema_);
-        for (qsizetype i = 0; i < models.size(); ++i) {
-            const Outcome outcome = updateOne(table, keyField, models[i]);
-            if (!outcome.ok) {
-                failed = models.mid(i);
-                error = outcome.error;
-                break;
+        const bool committed = inTransaction([&] {
+            for (qsizetype i = 0; i < models.size(); ++i) {
+                const Outcome outcome = updateOne(table, keyField, models[i]);
+                if (!outcome.ok) {
+                    failed = models.mid(i);
+                    error = outcome.error;
+                    break;
+                }
             }
+        });
+        if (!committed) {
+            failed = models;
+            error = "the changes could not be committed";
         }
     }
     if (completed) {

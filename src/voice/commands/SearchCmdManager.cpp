@@ -43,13 +43,32 @@ SearchCmdManager* SearchCmdManager::sharedSearchCmdManager() {
 }
 
 bool SearchCmdManager::wordsMatch(const std::optional<QString>& words, const QString& text) {
-    if (!words || words->isEmpty() || text.isEmpty()) {
+    // Canonically equivalent texts compare equal (a precomposed letter matches its decomposed form).
+    return words && composedWordsMatch(words->normalized(QString::NormalizationForm_C),
+                                       text.normalized(QString::NormalizationForm_C));
+}
+
+bool SearchCmdManager::composedWordsMatch(const QString& words, const QString& text) {
+    if (words.isEmpty() || text.isEmpty()) {
         return false;
     }
-    // Canonically equivalent texts compare equal (a precomposed letter matches its decomposed form).
-    const QString a = words->normalized(QString::NormalizationForm_C);
-    const QString b = text.normalized(QString::NormalizationForm_C);
-    return a.contains(b) || b.contains(a);
+    return words.contains(text) || text.contains(words);
+}
+
+const QList<SearchCmdManager::KeywordRow>& SearchCmdManager::keywordRows() {
+    DQWSqliteOperation* store = DQWSqliteOperation::shareOperation();
+    const DQWSqliteOperation::Version version = store->version();
+    if (keywordRowsVersion_ == version) {
+        return keywordRows_;
+    }
+    keywordRows_.clear();
+    for (const SearchCmdModel& row : store->selectAllDataBaseWithtableName<SearchCmdModel>(kKeywordTable)) {
+        keywordRows_.append(
+            KeywordRow{row.keyword.value_or(QString()).normalized(QString::NormalizationForm_C), row.content,
+                       row.keywordType.value_or(QString())});
+    }
+    keywordRowsVersion_ = version;
+    return keywordRows_;
 }
 
 void SearchCmdManager::requestMatchingCmd(const QString& text) {
@@ -67,11 +86,12 @@ void SearchCmdManager::requestMatchingCmd(const QString& text) {
             break;
         }
     }
-    const QList<SearchCmdModel> rows =
-        DQWSqliteOperation::shareOperation()->selectAllDataBaseWithtableName<SearchCmdModel>(kKeywordTable);
-    for (const SearchCmdModel& row : rows) {
-        if (wordsMatch(row.keyword, cleaned)) {
-            openMatched(row.content, row.keywordType.value_or(QString()));
+    // The rows are read again whenever the store changed, so an edit made through the pages counts for the
+    // next command.
+    const QString composed = cleaned.normalized(QString::NormalizationForm_C);
+    for (const KeywordRow& row : keywordRows()) {
+        if (composedWordsMatch(row.words, composed)) {
+            openMatched(row.content, row.keywordType);
             handled = true;
             break;
         }

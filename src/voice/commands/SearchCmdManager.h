@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationCatalog.h"
 #include "platform/SharedInstance.h"
+#include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/SearchCmdModel.h"
 
 #include <QHash>
@@ -64,9 +65,22 @@ class SearchCmdManager {
     // Makes the application list and the dictionaries of a finished scan.
     QVariantList takeScan(const QList<InstalledApplication>& applications);
 
+    // A keyword row as the matcher compares it: its words in the composed form, read once per change of the
+    // store.
+    struct KeywordRow {
+        QString words;
+        std::optional<QString> content;
+        QString keywordType;
+    };
+    // The keyword rows, read again only when the store has changed since they were read.
+    const QList<KeywordRow>& keywordRows();
+    static bool composedWordsMatch(const QString& words, const QString& text);
+
     std::optional<QList<SearchCmdModel>> myApplist_;
     // customName of every scanned application -> its desktop entry.
     QHash<QString, QString> scannedApplications_;
+    QList<KeywordRow> keywordRows_;
+    std::optional<DQWSqliteOperation::Version> keywordRowsVersion_;
 };
 
 }  // namespace sorvel

@@ -23,6 +23,7 @@ class SearchCmdModel : public DQWSqliteModel {
     QStringList fieldNames() const override;
     std::optional<QString> fieldValue(const QString& name) const override;
     bool setFieldValue(const QString& name, const QString& value) override;
+    QString keyFieldName() const override { return QStringLiteral("keyId"); }
 
     // Fields missing from the object, or null there, stay absent; numbers become their decimal text.
     static SearchCmdModel fromJson(const QJsonObject& object);
