@@ -22,6 +22,7 @@
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
+#include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/X11KeyGrabber.h"
@@ -79,6 +80,7 @@ void installPlatform() {
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
     Seam<OnDeviceSpeechRecognizer>::install(std::make_unique<PocketsphinxRecognizer>());
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
+    Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());

@@ -10,6 +10,7 @@
 #include "fakes/FakeNetworkReachability.h"
 #include "fakes/FakeOpenPanel.h"
 #include "fakes/FakePermissionProbe.h"
+#include "fakes/FakePrimarySelection.h"
 #include "fakes/FakeSystemLocale.h"
 #include "fakes/RecordingKeySynthesizer.h"
 #include "fakes/RecordingUrlOpener.h"
@@ -68,6 +69,7 @@ void TestEnvironment::installDefaultSeams() {
     // Output into other windows: nothing is really typed or copied unless a test installs the real
     // one.
     Seam<Clipboard>::install(std::make_unique<FakeClipboard>());
+    Seam<PrimarySelection>::install(std::make_unique<FakePrimarySelection>());
     Seam<KeySynthesizer>::install(std::make_unique<RecordingKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<FakePermissionProbe>());
     // Pointer events of other programs come only from the test.

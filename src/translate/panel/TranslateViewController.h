@@ -1,0 +1,132 @@
+#pragma once
+
+#include "translate/engines/Translate.h"
+#include "translate/engines/TranslateError.h"
+#include "translate/panel/PanelPlacement.h"
+#include "translate/widgets/WidgetLook.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+
+namespace sorvel {
+
+class ImageButton;
+class MMEventMonitor;
+class PopUpButton;
+class QueryView;
+class ResultView;
+struct InputEvent;
+struct TranslateResult;
+
+// The content of the translation panel and its translation flow: the pin, fold and link buttons, the query
+// box, the language pop-ups and the result area; which engine translates, which answer is shown (only the
+// newest request's), retry, the target language, and the panel's size and place after each answer.
+class TranslateViewController : public LayerView {
+  public:
+    static constexpr const char* kTranslatingState = "翻译中...";
+    static constexpr const char* kAutomaticSource = "自动选择";
+    static constexpr int kMinimumQueryHeight = 120;
+    static constexpr int kMinimumResultHeight = 120;
+    static constexpr int kMinimumWidth = 304;
+
+    // With no engines, the panel's one engine (Baidu) is made.
+    explicit TranslateViewController(std::vector<std::unique_ptr<Translate>> engines = {},
+                                     DesktopProbe desktop = DesktopProbe::qt(), QWidget* parent = nullptr);
+    ~TranslateViewController() override;
+
+    // The panel that shows this content; its size and place follow the content.
+    void setWindow(QWidget* window) { window_ = window; }
+    QWidget* panelWindow() const { return window_; }
+
+    // Starts a translation of `text` into the target language; a pending request's answer will be dropped.
+    void translateText(const QString& text);
+    // Translates the shown result's text again, else the query box's text; nothing while a request is
+    // pending.
+    void retry();
+    void refreshWithTranslateResult(std::shared_ptr<TranslateResult> result,
+                                    std::optional<TranslateError> error);
+    void resetWithState(const QString& state, const QString& query = {}, const QString& actionTitle = {},
+                        std::function<void()> action = {});
+    // Fits the panel's height to the content, its top-left corner fixed, with the query box at least
+    // `queryHeight` high (0: its present height).
+    void resizeWindowWithQueryViewExpectHeight(double queryHeight);
+    void resetQueryViewHeightConstraint();
+    // Slides the panel up and left so that its bottom and right edges stay inside its screen.
+    void moveWindowToScreen();
+    void playAudioWithURL(const QString& url);
+    // Chooses a target language by its title; a new one retries the translation.
+    void chooseTargetLanguage(const QString& title);
+    void updateFoldState(bool fold);
+    void makeTextViewBecomeFirstResponser();
+    // What the panel does for a mouse press in another program.
+    void handleOutsideClick(const InputEvent& event);
+
+    Translate* translate() const { return translate_; }
+    bool isTranslating() const { return isTranslating_; }
+    quint64 seed() const { return seed_; }
+    void setSeed(quint64 seed) { seed_ = seed; }
+    const std::shared_ptr<TranslateResult>& currentResult() const { return currentResult_; }
+    const QString& toLanguage() const { return toLanguage_; }
+    double queryHeightConstraint() const { return queryMinimumHeight_; }
+    MMEventMonitor* monitor() const { return monitor_.get(); }
+
+    QPushButton* pinButton() const { return pinButton_; }
+    QPushButton* foldButton() const { return foldButton_; }
+    QPushButton* linkButton() const { return linkButton_; }
+    QueryView* queryView() const { return queryView_; }
+    PopUpButton* fromLanguageButton() const { return fromLanguageButton_; }
+    ImageButton* transformButton() const { return transformButton_; }
+    PopUpButton* toLanguageButton() const { return toLanguageButton_; }
+    ResultView* resultView() const { return resultView_; }
+
+    QString queryText() const;
+    // The smallest content height for a width, by the present fold state and query height.
+    int contentHeightForWidth(int width) const;
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void setupMonitor();
+    void setupTranslate(std::vector<std::unique_ptr<Translate>> engines);
+    void setupViews();
+    QPushButton* makeToggleButton(const QString& image, const QString& alternateImage);
+    void pinPressed();
+    void foldPressed();
+    void linkPressed();
+    void layOut();
+    int resultHeightForWidth(int width) const;
+    std::optional<QRectF> visibleFrameOfPanel() const;
+
+    std::vector<std::unique_ptr<Translate>> translateArray_;
+    Translate* translate_ = nullptr;
+    bool isTranslating_ = false;
+    std::shared_ptr<TranslateResult> currentResult_;
+    std::unique_ptr<MMEventMonitor> monitor_;
+    quint64 seed_ = 0;
+    QPushButton* pinButton_ = nullptr;
+    QPushButton* foldButton_ = nullptr;
+    QPushButton* linkButton_ = nullptr;
+    QueryView* queryView_ = nullptr;
+    PopUpButton* fromLanguageButton_ = nullptr;
+    ImageButton* transformButton_ = nullptr;
+    PopUpButton* toLanguageButton_ = nullptr;
+    ResultView* resultView_ = nullptr;
+    double queryHeightWhenFold_ = 0;
+    double queryMinimumHeight_ = kMinimumQueryHeight;
+    bool folded_ = false;
+    QString toLanguage_;
+    QPointer<QWidget> window_;
+    DesktopProbe desktop_;
+};
+
+}  // namespace sorvel

@@ -1,0 +1,468 @@
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeGlobalInput.h"
+#include "fakes/FakePrimarySelection.h"
+#include "fakes/RecordingUrlOpener.h"
+#include "foundation/DarkModeManager.h"
+#include "foundation/LanguageManger.h"
+#include "platform/Seam.h"
+#include "translate/engines/Translate.h"
+#include "translate/models/TranslateResult.h"
+#include "translate/panel/PanelPlacement.h"
+#include "translate/panel/TranslateViewController.h"
+#include "translate/panel/TranslateWindow.h"
+#include "translate/panel/TranslateWindowController.h"
+#include "translate/preferences/Configuration.h"
+#include "translate/widgets/NormalResultView.h"
+#include "translate/widgets/PopUpButton.h"
+#include "translate/widgets/QueryView.h"
+#include "translate/widgets/ResultView.h"
+#include "translate/widgets/TextView.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <limits>
+
+using namespace sorvel;
+using namespace sorvel::test;
+
+namespace {
+
+// An engine whose answers the test gives, in any order.
+class ScriptedEngine : public Translate {
+  public:
+    struct Request {
+        QString text;
+        QString toLanguage;
+        Completion completion;
+    };
+    using Translate::translate;
+
+    QString identifier() const override { return "scripted"; }
+    QString link() const override { return "https://engine.invalid/"; }
+    void translate(const QString& text, const QString& toLanguageName, Completion completion) override {
+        requests.push_back({text, toLanguageName, std::move(completion)});
+    }
+
+    void answer(size_t index, QStringList lines) {
+        auto result = std::make_shared<TranslateResult>();
+        result->text = requests.at(index).text;
+        result->normalResults = std::move(lines);
+        requests.at(index).completion(result, std::nullopt);
+    }
+    // Returns the description that the panel shows.
+    QString fail(size_t index, const QString& message) {
+        const TranslateError error = TranslateError::errorWithType(TranslateErrorKindRequest, message);
+        requests.at(index).completion(nullptr, error);
+        return error.localizedDescription();
+    }
+
+    std::vector<Request> requests;
+};
+
+FakeClipboard& clipboard() {
+    return static_cast<FakeClipboard&>(Seam<Clipboard>::get());
+}
+FakeGlobalInput& globalInput() {
+    return static_cast<FakeGlobalInput&>(Seam<GlobalInput>::get());
+}
+FakePrimarySelection& primarySelection() {
+    return static_cast<FakePrimarySelection&>(Seam<PrimarySelection>::get());
+}
+
+// One 1920x1080 screen with a 30 pixel bar at its top, and a pointer the test moves.
+struct Desktop {
+    QPointF pointer{400, 300};
+    QList<ScreenArea> screens{{QRectF(0, 0, 1920, 1080), QRectF(0, 30, 1920, 1050)}};
+
+    DesktopProbe probe() {
+        return {[this] { return pointer; }, [this] { return screens; }};
+    }
+};
+
+// The panel with a scripted engine on a desktop the test controls.
+struct Panel {
+    Panel() {
+        auto scripted = std::make_unique<ScriptedEngine>();
+        engine = scripted.get();
+        std::vector<std::unique_ptr<Translate>> engines;
+        engines.push_back(std::move(scripted));
+        controller = std::make_unique<TranslateWindowController>(std::move(engines), desktop.probe());
+    }
+    TranslateViewController& content() { return *controller->viewController(); }
+    TranslateWindow& window() { return *controller->window(); }
+    QString state() { return content().resultView()->stateTextField()->text(); }
+    bool showsState() { return !content().resultView()->stateTextField()->isHidden(); }
+    QString shownResult() { return content().resultView()->normalResultView()->textView()->string(); }
+
+    Desktop desktop;
+    ScriptedEngine* engine = nullptr;
+    std::unique_ptr<TranslateWindowController> controller;
+};
+
+}  // namespace
+
+TEST(TranslationFlow, OnlyTheNewestRequestsAnswerIsShownWhateverTheOrderOfReplies) {
+    for (bool newestFirst : {false, true}) {
+        SCOPED_TRACE(newestFirst ? "newest answers first" : "oldest answers first");
+        Panel panel;
+        panel.content().translateText("one");
+        panel.content().translateText("two");
+        ASSERT_EQ(panel.engine->requests.size(), 2u);
+        EXPECT_EQ(panel.content().queryText(), "two");
+        EXPECT_EQ(panel.state(), "翻译中...");
+        if (newestFirst) {
+            panel.engine->answer(1, {"zwei"});
+            panel.engine->answer(0, {"eins"});
+        } else {
+            panel.engine->answer(0, {"eins"});
+            EXPECT_TRUE(panel.content().isTranslating());  // a stale answer leaves the request pending
+            EXPECT_EQ(panel.state(), "翻译中...");
+            panel.engine->answer(1, {"zwei"});
+        }
+        EXPECT_FALSE(panel.content().isTranslating());
+        ASSERT_TRUE(panel.content().currentResult());
+        EXPECT_EQ(panel.content().currentResult()->text, "two");
+        EXPECT_EQ(panel.shownResult(), "zwei");
+    }
+}
+
+TEST(TranslationFlow, RetryDependsOnWhatTheLastRequestLeft) {
+    enum class Before { Pending, Error, Success, Nothing };
+    struct Case {
+        const char* name;
+        Before before;
+        std::optional<QString> retried;  // nothing: retry starts no request
+    };
+    const Case cases[] = {
+        {"pending request", Before::Pending, std::nullopt},
+        {"after an error: the query box's text", Before::Error, QString("edited")},
+        {"after a success: the result's text, not the edited query", Before::Success, QString("hello")},
+        {"nothing translated and an empty query box", Before::Nothing, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel;
+        if (c.before != Before::Nothing) {
+            panel.content().translateText("hello");
+            if (c.before == Before::Error)
+                panel.engine->fail(0, "网络不通");
+            if (c.before == Before::Success)
+                panel.engine->answer(0, {"你好"});
+            if (c.before != Before::Pending)
+                panel.content().queryView()->textView()->setString("edited");
+        }
+        const size_t before = panel.engine->requests.size();
+        panel.content().retry();
+        if (!c.retried) {
+            EXPECT_EQ(panel.engine->requests.size(), before);
+            continue;
+        }
+        ASSERT_EQ(panel.engine->requests.size(), before + 1);
+        EXPECT_EQ(panel.engine->requests.back().text, *c.retried);
+    }
+}
+
+TEST(TranslationFlow, AnErrorIsShownAsItsDescriptionAndDropsTheResult) {
+    Panel panel;
+    panel.content().translateText("hello");
+    panel.engine->answer(0, {"你好"});
+    panel.content().translateText("again");
+    const QString description = panel.engine->fail(1, "网络不通");
+    EXPECT_TRUE(panel.showsState());
+    EXPECT_EQ(panel.state(), description);
+    EXPECT_TRUE(description.contains("网络不通")) << qPrintable(description);
+    EXPECT_FALSE(panel.content().currentResult());
+    EXPECT_FALSE(panel.content().isTranslating());
+}
+
+TEST(TranslationFlow, TheSeedSkipsTheLargestValueAndTheAnswerStillMatches) {
+    Panel panel;
+    panel.content().setSeed(std::numeric_limits<quint64>::max() - 1);
+    panel.content().translateText("wrap");
+    EXPECT_EQ(panel.content().seed(), 0u);
+    panel.engine->answer(0, {"ok"});
+    EXPECT_EQ(panel.shownResult(), "ok");
+    panel.content().translateText("next");
+    EXPECT_EQ(panel.content().seed(), 1u);
+}
+
+TEST(TranslationFlow, AResetWhileARequestIsPendingShowsUntilTheAnswerReplacesIt) {
+    Panel panel;
+    panel.content().translateText("hello");
+    panel.content().resetWithState(TranslateWindowController::kNoSelectionState);
+    EXPECT_EQ(panel.state(), "划词翻译没有获取到文本");
+    EXPECT_EQ(panel.content().queryText(), "");
+    EXPECT_TRUE(panel.content().isTranslating());
+    panel.engine->answer(0, {"你好"});
+    EXPECT_FALSE(panel.showsState());
+    EXPECT_EQ(panel.shownResult(), "你好");
+}
+
+TEST(TranslationFlow, AutomaticCopyReplacesTheClipboardOnlyWithANonEmptyTranslation) {
+    struct Case {
+        const char* name;
+        bool autoCopy;
+        std::optional<QStringList> lines;  // nothing: the engine fails
+        QString clipboardAfter;
+    };
+    const Case cases[] = {
+        {"two lines, joined by one line break", true, QStringList{"first", "second"}, "first\nsecond"},
+        {"an error keeps the clipboard", true, std::nullopt, "before"},
+        {"an empty translation keeps the clipboard", true, QStringList{}, "before"},
+        {"automatic copy off", false, QStringList{"first"}, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration::shared().setAutoCopyTranslateResult(c.autoCopy);
+        clipboard().content = "before";
+        Panel panel;
+        panel.content().translateText("query");
+        if (c.lines)
+            panel.engine->answer(0, *c.lines);
+        else
+            panel.engine->fail(0, "网络不通");
+        EXPECT_EQ(clipboard().content, c.clipboardAfter);
+    }
+}
+
+TEST(TranslationFlow, ANewTargetLanguageRetriesUnlessARequestIsPending) {
+    const QString storedTarget = LanguageManger::sharedLanguageManger()->tranToLanguage();
+    Panel panel;
+    panel.content().translateText("hello");
+    panel.content().chooseTargetLanguage("日语");
+    EXPECT_EQ(panel.content().toLanguage(), "日语");
+    EXPECT_EQ(panel.engine->requests.size(), 1u);  // busy: nothing started
+    panel.engine->answer(0, {"こんにちは"});
+    panel.content().chooseTargetLanguage("日语");  // the same title does nothing
+    EXPECT_EQ(panel.engine->requests.size(), 1u);
+    panel.content().chooseTargetLanguage("法语");
+    ASSERT_EQ(panel.engine->requests.size(), 2u);
+    EXPECT_EQ(panel.engine->requests.back().text, "hello");
+    EXPECT_EQ(panel.engine->requests.back().toLanguage, "法语");
+    EXPECT_EQ(LanguageManger::sharedLanguageManger()->tranToLanguage(), storedTarget);  // not saved
+}
+
+TEST(PanelPlacement, TopLeftCornerByTheRulesOfTheVisibleFrame) {
+    const QRectF visible(0, 30, 1920, 1050);  // bottom at 1080
+    struct Case {
+        const char* name;
+        QPointF pointer;
+        QSizeF panel;
+        QPointF topLeft;
+    };
+    const Case cases[] = {
+        {"room enough: at the pointer", {400, 300}, {304, 341}, {400, 300}},
+        {"lower-left corner", {0, 1080}, {304, 341}, {10, 1080 - 341 - 10}},
+        {"right edge", {1900, 300}, {304, 341}, {1920 - 304 - 10, 300}},
+        {"under the top bar", {400, 0}, {304, 341}, {400, 40}},
+        {"taller than the screen: top kept, bottom sticks out", {400, 500}, {304, 2000}, {400, 40}},
+        {"wider than the screen: right margin kept", {400, 500}, {3000, 341}, {1920 - 3000 - 10, 500}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(panelTopLeftAtPointer(c.pointer, c.panel, visible), c.topLeft) << c.name;
+    }
+}
+
+TEST(PanelPlacement, TheScreenUnderThePointer) {
+    const QList<ScreenArea> twoScreens{{QRectF(0, 0, 1920, 1080), {}}, {QRectF(1920, 0, 1280, 1024), {}}};
+    struct Case {
+        const char* name;
+        QPointF pointer;
+        std::optional<qsizetype> screen;
+    };
+    const Case cases[] = {
+        {"inside the first", {100, 100}, 0},
+        {"shared edge belongs to the screen that starts there", {1920, 500}, 1},
+        {"outer right edge of the last screen", {3200, 500}, 1},
+        {"bottom edge of the taller screen", {100, 1080}, 0},
+        {"off every screen", {3300, 500}, std::nullopt},
+        {"below the shorter screen", {2000, 1050}, std::nullopt},
+        {"not a number", {std::numeric_limits<double>::quiet_NaN(), 10}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screenIndexAtPoint(c.pointer, twoScreens), c.screen) << c.name;
+    }
+}
+
+TEST(PanelPlacement, AnAnswerKeepsThePanelsBottomAndRightEdgeInside) {
+    const QRectF visible(0, 30, 1920, 1050);
+    EXPECT_EQ(frameKeptInside(QRectF(400, 900, 304, 400), visible), QRectF(400, 1070 - 400, 304, 400));
+    EXPECT_EQ(frameKeptInside(QRectF(1700, 100, 304, 400), visible), QRectF(1920 - 314, 100, 304, 400));
+    EXPECT_EQ(frameKeptInside(QRectF(400, 100, 304, 400), visible), QRectF(400, 100, 304, 400));
+}
+
+TEST(TranslationPanel, ShownAtThePointerUnlessPinnedAndVisibleAndNeverOffTheScreens) {
+    Panel panel;
+    panel.desktop.pointer = {5000, 5000};
+    panel.controller->ensureShowAtMouseLocation();
+    EXPECT_TRUE(panel.controller->hadShow());
+    EXPECT_FALSE(panel.window().isVisible());
+
+    panel.desktop.pointer = {400, 300};
+    panel.controller->ensureShowAtMouseLocation();
+    EXPECT_TRUE(panel.window().isVisible());
+    EXPECT_EQ(panel.window().pos(), QPoint(400, 300));
+
+    Configuration::shared().setIsPin(true);
+    panel.desktop.pointer = {800, 200};
+    panel.controller->ensureShowAtMouseLocation();
+    EXPECT_EQ(panel.window().pos(), QPoint(400, 300));  // pinned and visible: stays
+
+    panel.controller->hidden();
+    panel.controller->ensureShowAtMouseLocation();
+    EXPECT_TRUE(panel.window().isVisible());
+    EXPECT_EQ(panel.window().pos(), QPoint(800, 200));  // hidden: shown at the pointer even while pinned
+}
+
+TEST(TranslationPanel, AClickInAnotherProgramClosesItUnlessPinnedOrInsideThePanel) {
+    struct Case {
+        const char* name;
+        bool pinned;
+        QPointF click;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"outside, unpinned", false, {100, 100}, false},
+        {"outside, pinned", true, {100, 100}, true},
+        {"inside the panel's frame", false, {410, 310}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration::shared().setIsPin(c.pinned);
+        Panel panel;
+        panel.controller->ensureShowAtMouseLocation();
+        ASSERT_TRUE(panel.window().isVisible());
+        globalInput().send(InputEventType::RightMouseDown, c.click);
+        EXPECT_EQ(panel.window().isVisible(), c.staysOpen);
+        if (!c.staysOpen) {
+            EXPECT_EQ(globalInput().monitorCount(), 1);  // only the selection's press watcher is left
+        }
+    }
+}
+
+TEST(TranslationPanel, PressingThePinKeepsThePanelOnAnOutsideClickAndIsSaved) {
+    Panel panel;
+    panel.controller->ensureShowAtMouseLocation();
+    panel.content().pinButton()->click();
+    EXPECT_TRUE(Configuration::shared().isPin());
+    EXPECT_EQ(panel.content().pinButton()->toolTip(), "取消钉住");
+    globalInput().send(InputEventType::LeftMouseDown, {100, 100});
+    EXPECT_TRUE(panel.window().isVisible());
+    panel.content().pinButton()->click();
+    globalInput().send(InputEventType::LeftMouseDown, {100, 100});
+    EXPECT_FALSE(panel.window().isVisible());
+}
+
+TEST(TranslationPanel, FoldingShrinksFromTheBottomAndUnfoldingRestoresTheQueryBox) {
+    Panel panel;
+    panel.controller->ensureShowAtMouseLocation();
+    const QPoint topLeft = panel.window().pos();
+    EXPECT_EQ(panel.window().height(), 341);
+    EXPECT_GE(panel.window().width(), 304);
+
+    panel.content().resizeWindowWithQueryViewExpectHeight(200);
+    EXPECT_EQ(panel.content().queryView()->height(), 200);
+    panel.content().foldButton()->click();
+    EXPECT_TRUE(Configuration::shared().isFold());
+    EXPECT_EQ(panel.content().foldButton()->toolTip(), "展开");
+    EXPECT_FALSE(panel.content().queryView()->isVisible());
+    EXPECT_FALSE(panel.content().toLanguageButton()->isVisible());
+    EXPECT_EQ(panel.window().height(), 6 + 32 + 2 + 120 + 12);
+    EXPECT_EQ(panel.window().pos(), topLeft);
+
+    panel.content().foldButton()->click();
+    EXPECT_TRUE(panel.content().queryView()->isVisible());
+    EXPECT_EQ(panel.content().queryView()->height(), 200);
+    EXPECT_EQ(panel.window().pos(), topLeft);
+}
+
+TEST(TranslationPanel, APanelFoldedAtTheLastRunOpensFolded) {
+    Configuration::shared().setIsFold(true);
+    Panel panel;
+    EXPECT_TRUE(panel.content().foldButton()->isChecked());
+    EXPECT_FALSE(panel.content().queryView()->isVisibleTo(&panel.window()));
+    EXPECT_EQ(panel.window().height(), 6 + 32 + 2 + 120 + 12);
+}
+
+TEST(TranslationPanel, TheLinkOpensTheResultsPageOnlyWhileTheQueryIsTheTranslatedText) {
+    Panel panel;
+    panel.controller->ensureShowAtMouseLocation();
+    panel.content().translateText("hello");
+    auto result = std::make_shared<TranslateResult>();
+    result->text = "hello";
+    result->link = "https://result.invalid/hello";
+    result->normalResults = {"你好"};
+    panel.engine->requests[0].completion(result, std::nullopt);
+    auto& opener = static_cast<RecordingUrlOpener&>(Seam<UrlOpener>::get());
+
+    Configuration::shared().setIsPin(true);
+    panel.content().linkButton()->click();
+    panel.content().queryView()->textView()->setString("edited");
+    panel.content().linkButton()->click();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[0], QUrl("https://result.invalid/hello"));
+    EXPECT_EQ(opener.opened[1], QUrl("https://engine.invalid/"));
+    EXPECT_TRUE(panel.window().isVisible());  // pinned
+
+    Configuration::shared().setIsPin(false);
+    panel.content().linkButton()->click();
+    EXPECT_FALSE(panel.window().isVisible());
+}
+
+TEST(SelectionTranslation, AFreshSelectionIsTranslatedAtThePointerAndAnOldOneShowsNothing) {
+    Panel panel;
+    primarySelection().select(" old words ");
+    globalInput().send(InputEventType::LeftMouseDown, {50, 50});  // a drag that selects nothing
+    panel.controller->selectionTranslate();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.window().isVisible());
+    EXPECT_EQ(panel.state(), "划词翻译没有获取到文本");
+    EXPECT_TRUE(panel.engine->requests.empty());
+
+    globalInput().send(InputEventType::LeftMouseDown, {50, 50});
+    primarySelection().select(" new\nwords ");
+    panel.desktop.pointer = {600, 400};
+    panel.controller->selectionTranslate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel.window().isVisible());
+    EXPECT_EQ(panel.window().pos(), QPoint(600, 400));
+    ASSERT_EQ(panel.engine->requests.size(), 1u);
+    EXPECT_EQ(panel.engine->requests[0].text, " new\nwords ");  // passed on unchanged
+    EXPECT_EQ(panel.content().queryText(), " new\nwords ");
+    EXPECT_EQ(panel.state(), "翻译中...");
+    EXPECT_EQ(clipboard().clearCount, 0);
+}
+
+// Writes the panel unfolded with an answer, folded, and with an error, light and dark, to
+// <build>/tests/screenshots/.
+TEST(TranslationPanel, Screenshot) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool dark : {false, true}) {
+        DarkModeManager::shared()->setSystemDarkMode(dark);
+        Configuration::shared().setIsFold(false);
+        Panel panel;
+        panel.controller->ensureShowAtMouseLocation();
+        const auto shoot = [&](const QString& state) {
+            QCoreApplication::processEvents();
+            const QString path =
+                QString("%1/translation-panel-%2-%3.png").arg(folder, state, dark ? "dark" : "light");
+            EXPECT_TRUE(panel.window().grab().save(path)) << qPrintable(path);
+        };
+        panel.content().translateText("The quick brown fox jumps over the lazy dog.");
+        panel.engine->answer(0, {"敏捷的棕色狐狸跳过了那只懒狗。"});
+        shoot("unfolded");
+        panel.content().foldButton()->click();
+        shoot("folded");
+        panel.content().foldButton()->click();
+        panel.content().translateText("hello");
+        panel.engine->fail(1, "网络请求失败，请检查网络后重试");
+        shoot("error");
+    }
+    DarkModeManager::shared()->setSystemDarkMode(false);
+}

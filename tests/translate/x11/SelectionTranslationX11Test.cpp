@@ -1,0 +1,127 @@
+// Selection translation on a private X server, driven as a user drives it: another X client holds a word, a
+// real XTest drag selects it (so that client owns PRIMARY), and the real panel translates it through a
+// loopback translation service.
+#include "platform/Seam.h"
+#include "platform/ServiceSettings.h"
+#include "platform/linux/QtClipboard.h"
+#include "platform/linux/QtPrimarySelection.h"
+#include "platform/linux/XInputGlobalInput.h"
+#include "platform/linux/XTestKeySynthesizer.h"
+#include "servers/BaiduTranslatePeer.h"
+#include "support/PasteTargetProcess.h"
+#include "translate/events/MMEventMonitor.h"
+#include "translate/panel/TranslateViewController.h"
+#include "translate/panel/TranslateWindow.h"
+#include "translate/panel/TranslateWindowController.h"
+#include "translate/widgets/NormalResultView.h"
+#include "translate/widgets/ResultView.h"
+#include "translate/widgets/TextView.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+namespace sorvel {
+namespace {
+
+using test::BaiduTranslatePeer;
+
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << qPrintable(arguments.join(' '));
+}
+
+void setSetting(const char* key, const QString& value) {
+    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
+}
+
+const QString kAppId = "20240101000000001";
+const QString kSecret = "loopback-secret";
+
+class SelectionTranslationOnX : public testing::Test {
+  protected:
+    void SetUp() override {
+        setSetting("baidu/base_url", peer.baseUrl());
+        setSetting("baidu/app_id", kAppId);
+        setSetting("baidu/secret_key", kSecret);
+        Seam<Clipboard>::install(std::make_unique<QtClipboard>());
+        Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+        Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
+    }
+    void TearDown() override {
+        for (const char* key : {"baidu/base_url", "baidu/app_id", "baidu/secret_key"}) {
+            qunsetenv(ServiceSettings::environmentName(key).toUtf8().constData());
+        }
+    }
+
+    BaiduTranslatePeer peer{kAppId, kSecret};
+};
+
+TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslationAtThePointer) {
+    ASSERT_TRUE(Seam<Clipboard>::get().setText("clipboard before the drag"));
+    test::PasteTargetProcess source;
+    ASSERT_TRUE(source.waitUntilReady());
+    xdotool({"type", "lantern"});
+    ASSERT_TRUE(source.waitForText("lantern"));
+
+    TranslateWindowController panel;
+    // The selection gesture: 0.5 s after the last drag movement in another program.
+    QTimer gestureEnd;
+    gestureEnd.setSingleShot(true);
+    gestureEnd.setInterval(500);
+    QObject::connect(&gestureEnd, &QTimer::timeout, [&] { panel.selectionTranslate(); });
+    auto drags = MMEventMonitor::globalMonitorWithEvent(inputEventMask(InputEventType::LeftMouseDragged),
+                                                        [&](const InputEvent&) { gestureEnd.start(); });
+    drags->start();
+    ASSERT_NE(drags->globalMonitor(), 0);
+
+    // The field lies at (50, 50), 400 x 40: drag from before the word to well after it.
+    xdotool({"mousemove", "52", "70"});
+    xdotool({"mousedown", "1"});
+    for (int x : {80, 140, 220, 300}) {
+        xdotool({"mousemove", QString::number(x), "70"});
+    }
+    xdotool({"mouseup", "1"});
+
+    TranslateViewController& content = *panel.viewController();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return content.currentResult() != nullptr && panel.window()->isVisible(); }, 10000));
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests().first().formFields().value("q"), "lantern");
+    EXPECT_TRUE(peer.problems().isEmpty()) << peer.problems().join("; ").toStdString();
+    EXPECT_EQ(content.queryText(), "lantern");
+    const QString shown = content.resultView()->normalResultView()->textView()->string();
+    EXPECT_TRUE(shown.endsWith(":lantern")) << qPrintable(shown);
+    EXPECT_EQ(panel.window()->pos(), QPoint(300, 70));
+
+    EXPECT_EQ(test::clipboardSeenByXclip(), "clipboard before the drag");
+    EXPECT_EQ(XTestKeySynthesizer().pressedKeyCount(), 0);
+}
+
+TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
+    test::PasteTargetProcess source;
+    ASSERT_TRUE(source.waitUntilReady());
+    xdotool({"type", "lantern"});
+    ASSERT_TRUE(source.waitForText("lantern"));
+    // The word is selected once, then a later drag on the empty screen selects nothing.
+    xdotool({"mousemove", "52", "70"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "300", "70"});
+    xdotool({"mouseup", "1"});
+
+    TranslateWindowController panel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Seam<PrimarySelection>::get().text().isEmpty(); }, 5000));
+    xdotool({"mousemove", "600", "500"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "700", "600"});
+    xdotool({"mouseup", "1"});
+    QTest::qWait(300);
+    panel.selectionTranslate();
+    QTest::qWait(300);
+    EXPECT_FALSE(panel.window()->isVisible());
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace sorvel
