@@ -28,8 +28,14 @@ namespace {
 
 using test::BaiduTranslatePeer;
 
+// Runs xdotool (input through XTest) while this program's event loop keeps running, as it does while a user
+// drags: the press and the selection's change reach the program in the order in which they happen.
 void xdotool(const QStringList& arguments) {
-    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << qPrintable(arguments.join(' '));
+    QProcess process;
+    process.start("xdotool", arguments);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000));
+    ASSERT_EQ(process.exitCode(), 0) << qPrintable(arguments.join(' '));
+    QTest::qWait(30);
 }
 
 void setSetting(const char* key, const QString& value) {
@@ -79,21 +85,25 @@ TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslatio
     // The field lies at (50, 50), 400 x 40: drag from before the word to well after it.
     xdotool({"mousemove", "52", "70"});
     xdotool({"mousedown", "1"});
-    for (int x : {80, 140, 220, 300}) {
-        xdotool({"mousemove", QString::number(x), "70"});
+    // Relative moves: an absolute move warps the pointer, which the desktop does not report as a drag.
+    for (int step = 0; step < 4; ++step) {
+        xdotool({"mousemove_relative", "62", "0"});
     }
     xdotool({"mouseup", "1"});
 
     TranslateViewController& content = *panel.viewController();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return content.currentResult() != nullptr && panel.window()->isVisible(); }, 10000));
+        [&] { return content.currentResult() != nullptr && panel.window()->isVisible(); }, 10000))
+        << "selection: " << qPrintable(Seam<PrimarySelection>::get().text()) << " changes "
+        << Seam<PrimarySelection>::get().changeCount() << " visible " << panel.window()->isVisible()
+        << " requests " << peer.requests().size() << " query " << qPrintable(content.queryText());
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests().first().formFields().value("q"), "lantern");
     EXPECT_TRUE(peer.problems().isEmpty()) << peer.problems().join("; ").toStdString();
     EXPECT_EQ(content.queryText(), "lantern");
     const QString shown = content.resultView()->normalResultView()->textView()->string();
     EXPECT_TRUE(shown.endsWith(":lantern")) << qPrintable(shown);
-    EXPECT_EQ(panel.window()->pos(), QPoint(300, 70));
+    EXPECT_EQ(panel.window()->pos(), QPoint(52 + 4 * 62, 70));
 
     EXPECT_EQ(test::clipboardSeenByXclip(), "clipboard before the drag");
     EXPECT_EQ(XTestKeySynthesizer().pressedKeyCount(), 0);
