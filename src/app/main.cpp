@@ -30,6 +30,7 @@
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "platform/linux/XdgApplicationCatalog.h"
 #include "shell/home/HomeWindow.h"
+#include "shell/home/TranslationPanel.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LaunchSequence.h"
 #include "shell/windows/ShellSecondaryWindows.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[]) {
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();
     sorvel::connectTextWindowServices();
+    sorvel::Seam<sorvel::TranslationPanelHook>::install(std::make_unique<sorvel::TranslationPanel>());
     // The home window gets its pages before the launch sequence shows it.
     sorvel::fillHomeWindow(sorvel::AppDelegate::shared()->homeWc()->window());
     launch.applicationDidFinishLaunching();
