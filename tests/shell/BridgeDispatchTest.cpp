@@ -2,6 +2,7 @@
 
 #include "device/DeviceConfigManger.h"
 #include "device/DpiManger.h"
+#include "fakes/FakeApplicationCatalog.h"
 #include "fakes/FakeOpenPanel.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
@@ -230,6 +231,9 @@ TEST_F(BridgeDispatch, TheFileDialogAnswersWithThePickedAddressOrNotAtAll) {
 }
 
 TEST_F(BridgeDispatch, ThePlainApplicationListRequestIsAnsweredByTheWaitingDispatcher) {
+    static_cast<test::FakeApplicationCatalog&>(Seam<ApplicationCatalog>::get())
+        .setApplications(
+            {InstalledApplication{"/usr/share/applications/org.example.Mail.desktop", "Mail", QImage()}});
     QStringList scripts;
     ApplicationManager::sharedApplicationManager()->receiveScriptMessage(
         QJsonObject{{"request", "voiceSearch/installedAppList"}, {"onSuccess", "onApps"}},
@@ -238,5 +242,10 @@ TEST_F(BridgeDispatch, ThePlainApplicationListRequestIsAnsweredByTheWaitingDispa
     ASSERT_EQ(scripts.size(), 1);
     const QString envelope = scripts[0].mid(QString("onApps(").size()).chopped(2);
     EXPECT_EQ(envelopeOf(envelope).value("request"), QJsonValue("voiceSearch/installedAppList"));
-    EXPECT_TRUE(dataOf(envelope).isArray());
+    ASSERT_TRUE(dataOf(envelope).isArray());
+    const QJsonArray apps = dataOf(envelope).toArray();
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].toObject().value("name"), QJsonValue("Mail"));
+    EXPECT_EQ(apps[0].toObject().value("iconPath"),
+              QJsonValue("/usr/share/applications/org.example.Mail.desktop"));
 }

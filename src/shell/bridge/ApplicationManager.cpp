@@ -183,10 +183,13 @@ void ApplicationManager::getCustomPortContentWith(const QString& request, CallBa
         });
     }
     if (request == kInstalledAppList) {
-        // The installed-application scan is not part of the command matcher yet: the page gets an empty list.
-        if (callBack) {
-            callBack(true, bridgeEnvelope(QJsonArray(), request));
-        }
+        // The scan runs on a worker thread and answers on the main thread.
+        SearchCmdManager::sharedSearchCmdManager()->getinstalledAppList(
+            [request, callBack](const QVariantList& apps) {
+                if (callBack) {
+                    callBack(true, bridgeEnvelope(QJsonArray::fromVariantList(apps), request));
+                }
+            });
     }
 }
 
