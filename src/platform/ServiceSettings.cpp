@@ -4,8 +4,10 @@
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace sorvel {
 
@@ -14,6 +16,47 @@ struct DefaultServiceSettings : ServiceSettings {
     DefaultServiceSettings()
         : ServiceSettings(ServiceSettings::defaultIniPath(), QProcessEnvironment::systemEnvironment()) {}
 };
+
+// The services the program talks to: their section, the settings without which they cannot work, and how
+// their address is given. `guarded` services sign their requests or carry credentials, so their address
+// must be encrypted.
+struct KnownService {
+    const char* section;
+    QStringList keys;
+    const char* addressKey;
+    const char* schemeKey;      // set when the address is a bare host and the scheme a setting of its own
+    const char* defaultScheme;  // the scheme when `schemeKey` is not set
+    bool guarded;
+};
+
+const QList<KnownService>& knownServices() {
+    static const QList<KnownService> services{
+        {"aiui", {"base_url", "app_id", "api_key"}, "base_url", nullptr, nullptr, true},
+        {"iflytek_iat", {"host", "app_id", "api_key", "api_secret"}, "host", "scheme", "wss", true},
+        {"backend", {"base_url"}, "base_url", nullptr, nullptr, false},
+        {"language_server", {"base_url"}, "base_url", nullptr, nullptr, false},
+        {"semantic_analysis", {"base_url"}, "base_url", nullptr, nullptr, false},
+        {"baidu", {"base_url", "app_id", "secret_key"}, "base_url", nullptr, nullptr, true},
+        {"baidu_ocr", {"base_url", "client_id", "client_secret"}, "base_url", nullptr, nullptr, true},
+    };
+    return services;
+}
+
+QString key(const char* section, const QString& name) {
+    return QString::fromLatin1(section) + '/' + name;
+}
+
+// localhost, ::1 and 127.0.0.0/8: addresses that never leave the machine.
+bool isLoopbackHost(const QString& host) {
+    static const QRegularExpression loopbackV4(QStringLiteral(R"(^127(\.\d{1,3}){3}$)"));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host == QLatin1String("::1") || loopbackV4.match(host).hasMatch();
+}
+
+const QRegularExpression& namePattern() {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return pattern;
+}
 }  // namespace
 
 ServiceSettings& ServiceSettings::shared() {
@@ -34,19 +77,60 @@ ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironme
     if (info.permissions() & othersCanRead) {
         fileProblem_ = QString(
                            "%1 can be read by other users; its settings are ignored until it is made "
-                           "private (chmod 600 %1)")
+                           "private: chmod 600 %1")
                            .arg(iniPath);
-        KXLog(fileProblem_);
         return;
     }
-    QSettings ini(iniPath, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        fileProblem_ = QString("%1 could not be read").arg(iniPath);
-        KXLog(fileProblem_);
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fileProblem_ = QString("%1 could not be read: %2").arg(iniPath, file.errorString());
         return;
     }
-    for (const QString& key : ini.allKeys()) {
-        fileValues_.insert(key, ini.value(key).toString().trimmed());
+    parse(info.fileName(), file.readAll());
+}
+
+void ServiceSettings::parse(const QString& fileName, const QByteArray& content) {
+    const QStringList lines = QString::fromUtf8(content).split('\n');
+    QString section;
+    bool sectionIsBad = false;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString line = lines[index].trimmed();
+        auto skip = [&](const QString& why) {
+            lineProblems_ << QString("%1 line %2: %3").arg(fileName).arg(index + 1).arg(why);
+        };
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) {
+            continue;
+        }
+        if (line.startsWith('[')) {
+            const QString name = line.endsWith(']') ? line.mid(1, line.size() - 2).trimmed() : QString();
+            sectionIsBad = !namePattern().match(name).hasMatch();
+            if (sectionIsBad) {
+                skip(
+                    "not a section header of the form [name]; the settings below it are skipped up to the "
+                    "next section");
+            } else {
+                section = name;
+            }
+            continue;
+        }
+        if (sectionIsBad) {
+            continue;  // already reported with its header
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0) {
+            skip("not of the form key=value");
+            continue;
+        }
+        const QString name = line.left(equals).trimmed();
+        if (!namePattern().match(name).hasMatch()) {
+            skip("the key is empty or holds characters other than letters, digits, \"_\", \".\" and \"-\"");
+            continue;
+        }
+        if (section.isEmpty()) {
+            skip("a setting before the first [section]");
+            continue;
+        }
+        fileValues_.insert(section + '/' + name, line.mid(equals + 1).trimmed());
     }
 }
 
@@ -71,6 +155,57 @@ QString ServiceSettings::firstMissing(const QStringList& keys) const {
         }
     }
     return {};
+}
+
+QStringList ServiceSettings::startReport() const {
+    QStringList report;
+    if (!fileProblem_.isEmpty()) {
+        report << fileProblem_;
+    }
+    report << lineProblems_;
+
+    QStringList unset;
+    for (const KnownService& service : knownServices()) {
+        QStringList missing;
+        for (const QString& name : service.keys) {
+            if (!has(key(service.section, name))) {
+                missing << name;
+            }
+        }
+        if (missing.size() == service.keys.size()) {
+            unset << QString::fromLatin1(service.section);
+        } else if (!missing.isEmpty()) {
+            unset << QString("%1 (%2 missing)").arg(QString::fromLatin1(service.section), missing.join(", "));
+        }
+        if (!service.guarded || !missing.isEmpty()) {
+            continue;
+        }
+        const QString addressKey = key(service.section, service.addressKey);
+        QUrl address(value(addressKey));
+        if (service.schemeKey) {
+            const QString scheme = value(key(service.section, service.schemeKey));
+            address = QUrl((scheme.isEmpty() ? QString::fromLatin1(service.defaultScheme) : scheme) + "://" +
+                           value(addressKey));
+        }
+        const QString scheme = address.scheme().toLower();
+        if ((scheme == "ws" || scheme == "http") && !isLoopbackHost(address.host())) {
+            report << QString(
+                          "services.ini: %1 is reached over unencrypted %2://, although its requests are "
+                          "signed or carry credentials; use %3://")
+                          .arg(addressKey, scheme, scheme == "ws" ? "wss" : "https");
+        }
+    }
+    if (!unset.isEmpty()) {
+        report << "services.ini: no settings for " + unset.join(", ") +
+                      "; what needs them reports an error when used";
+    }
+    return report;
+}
+
+void ServiceSettings::logStartReport() const {
+    for (const QString& line : startReport()) {
+        KXLog("%1", line);
+    }
 }
 
 }  // namespace sorvel

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace sorvel {
 
@@ -10,6 +11,12 @@ namespace sorvel {
 // Keys are "section/name" (for example "baidu/app_id"); the environment variable SORVEL_SECTION_NAME
 // ("SORVEL_BAIDU_APP_ID") overrides the file. A file that other users can read is refused whole, since it
 // holds credentials. Values are never logged.
+//
+// The file is read by rules of our own, so that secrets come back exactly as written: one "key=value" per
+// line below a "[section]" header, the value taken verbatim after trimming white space at both ends (commas,
+// semicolons, backslashes, quotes and "@" stay as they are), "#" and ";" start a comment only at the start of
+// a line. A line that breaks the rules is skipped and reported with its number; after a bad section header
+// its settings are skipped too, up to the next good header.
 class ServiceSettings {
   public:
     static ServiceSettings& shared();
@@ -22,14 +29,25 @@ class ServiceSettings {
     QString firstMissing(const QStringList& keys) const;
     // Why the file was not read (empty when it was read or is simply absent).
     QString fileProblem() const { return fileProblem_; }
+    // One text per line of the file that was skipped, "services.ini line N: why".
+    QStringList lineProblems() const { return lineProblems_; }
+
+    // What a user should know at start: the refused file with its fix, the skipped lines, one line naming
+    // the services without settings, and a warning for each signed or credentialed service whose address
+    // is not encrypted (loopback addresses excepted).
+    QStringList startReport() const;
+    void logStartReport() const;
 
     static QString environmentName(const QString& key);
     static QString defaultIniPath();
 
   private:
+    void parse(const QString& fileName, const QByteArray& content);
+
     QHash<QString, QString> fileValues_;
     QProcessEnvironment environment_;
     QString fileProblem_;
+    QStringList lineProblems_;
 };
 
 }  // namespace sorvel

@@ -52,3 +52,73 @@ TEST(ServiceSettings, AMissingFileLeavesEverySettingEmpty) {
     EXPECT_FALSE(settings.has("baidu/app_id"));
     EXPECT_EQ(ServiceSettings::environmentName("aiui/api-key"), "SORVEL_AIUI_API_KEY");
 }
+
+TEST(ServiceSettings, ValuesComeBackVerbatimAndABadLineIsReportedWithItsNumber) {
+    const QByteArray ini =
+        "# services\r\n"
+        "; another comment\r\n"
+        "[secrets]\r\n"
+        "list = a,b\r\n"
+        "semicolon=a;b\n"
+        "backslash=C:\\dir\\\"x\"\n"
+        "quoted=\"two words\"\n"
+        "wrapped=@ByteArray(abc)\n"
+        "base64=  YWJj+/8=  \n"
+        "hash=x # not a comment\n"
+        "empty=\n"
+        "[bad section\n"  // line 12
+        "skipped=1\n"
+        "[next]\n"
+        "no equals sign\n"  // line 15
+        " = no key\n"       // line 16
+        "kept=1\n";
+    const ServiceSettings settings(writeIni(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                                   QProcessEnvironment());
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{"secrets/list", "a,b"}, Case{"secrets/semicolon", "a;b"},
+          Case{"secrets/backslash", "C:\\dir\\\"x\""}, Case{"secrets/quoted", "\"two words\""},
+          Case{"secrets/wrapped", "@ByteArray(abc)"}, Case{"secrets/base64", "YWJj+/8="},
+          Case{"secrets/hash", "x # not a comment"}, Case{"secrets/empty", ""},
+          Case{"bad section/skipped", ""}, Case{"secrets/skipped", ""}, Case{"next/kept", "1"}}) {
+        EXPECT_EQ(settings.value(c.key), QString::fromUtf8(c.value)) << c.key;
+    }
+    const QStringList problems = settings.lineProblems();
+    ASSERT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
+    EXPECT_TRUE(problems[0].startsWith("services.ini line 12: ")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].startsWith("services.ini line 15: ")) << problems[1].toStdString();
+    EXPECT_TRUE(problems[2].startsWith("services.ini line 16: ")) << problems[2].toStdString();
+    EXPECT_TRUE(settings.startReport().contains(problems[0]));
+}
+
+TEST(ServiceSettings, TheStartReportNamesUnsetServicesAndUnencryptedAddressesOfGuardedOnes) {
+    const QByteArray ini =
+        "[baidu]\nbase_url=http://translation.example\napp_id=1\nsecret_key=s3cr3t\n"
+        "[baidu_ocr]\nbase_url=http://127.0.0.1:9\nclient_id=1\nclient_secret=s3cr3t\n"
+        "[aiui]\nbase_url=ws://localhost:9\napp_id=1\napi_key=s3cr3t\n"
+        "[iflytek_iat]\nhost=dictation.example\nscheme=ws\napp_id=1\napi_key=s3cr3t\napi_secret=s3cr3t\n"
+        "[backend]\nbase_url=http://backend.example\n"
+        "[semantic_analysis]\nengine_id=7\n";
+    const ServiceSettings settings(writeIni(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                                   QProcessEnvironment());
+    const QStringList report = settings.startReport();
+    ASSERT_EQ(report.size(), 3) << report.join("\n").toStdString();
+    EXPECT_TRUE(report[0].contains("iflytek_iat/host") && report[0].contains("wss://"))
+        << report[0].toStdString();
+    EXPECT_TRUE(report[1].contains("baidu/base_url") && report[1].contains("https://"))
+        << report[1].toStdString();
+    EXPECT_EQ(report[2].toStdString(),
+              "services.ini: no settings for language_server, semantic_analysis; what needs them reports an "
+              "error when used");
+    EXPECT_FALSE(report.join("\n").contains("s3cr3t"));
+
+    const ServiceSettings refused(writeIni(ini, QFileDevice::ReadOwner | QFileDevice::ReadGroup),
+                                  QProcessEnvironment());
+    const QStringList refusedReport = refused.startReport();
+    ASSERT_EQ(refusedReport.size(), 2);
+    EXPECT_TRUE(refusedReport[0].contains("chmod 600"));
+    EXPECT_TRUE(refusedReport[1].startsWith("services.ini: no settings for aiui, iflytek_iat, backend,"));
+}
