@@ -1,6 +1,8 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace sorvel::AppPaths {
 namespace {
@@ -22,7 +24,37 @@ QString documentsDir() {
 }
 
 QString ensureDir(const QString& path) {
-    return QDir().mkpath(path) ? path : QString();
+    if (path.isEmpty()) {
+        return {};
+    }
+    // The levels that are missing, innermost first; each is made private as it is created, so that no
+    // other user can look into it even for a moment.
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(level);
+         level = QFileInfo(level).absolutePath()) {
+        missing.prepend(level);
+        if (QFileInfo(level).absolutePath() == level) {
+            break;
+        }
+    }
+    for (const QString& level : missing) {
+        if (!QDir().mkdir(level, kPrivateFolder)) {
+            return {};
+        }
+    }
+    const QFileInfo info(path);
+    if (!info.isDir()) {
+        return {};
+    }
+    QFile::setPermissions(path, kPrivateFolder);
+    return path;
+}
+
+bool openPrivate(QFile& file) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile)) {
+        return false;
+    }
+    return file.setPermissions(kPrivateFile);
 }
 
 }  // namespace sorvel::AppPaths

@@ -1,5 +1,6 @@
 #include "platform/JsonKeyValueStore.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Log.h"
 
 #include <QDateTime>
@@ -97,30 +98,43 @@ QVariant JsonKeyValueStore::decode(const QJsonValue& taggedValue) {
     const QJsonObject object = taggedValue.toObject();
     const QString type = object.value("t").toString();
     const QJsonValue v = object.value("v");
+    bool ok = false;
     if (type == "bool")
-        return v.toBool();
-    if (type == "int")
-        return v.toString().toLongLong();
-    if (type == "uint")
-        return v.toString().toULongLong();
+        return v.isBool() ? QVariant(v.toBool()) : QVariant();
+    if (type == "int") {
+        const qlonglong number = v.toString().toLongLong(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    if (type == "uint") {
+        const qulonglong number = v.toString().toULongLong(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
     if (type == "double")
-        return v.toDouble();
+        return v.isDouble() ? QVariant(v.toDouble()) : QVariant();
     if (type == "bytes")
-        return QByteArray::fromBase64(v.toString().toLatin1());
+        return v.isString() ? QVariant(QByteArray::fromBase64(v.toString().toLatin1())) : QVariant();
     if (type == "string")
-        return v.toString();
-    if (type == "list") {
+        return v.isString() ? QVariant(v.toString()) : QVariant();
+    if (type == "list" && v.isArray()) {
         QVariantList items;
         for (const QJsonValue& item : v.toArray()) {
-            items.append(decode(item));
+            const QVariant decoded = decode(item);
+            if (!decoded.isValid()) {
+                return {};
+            }
+            items.append(decoded);
         }
         return items;
     }
-    if (type == "map") {
+    if (type == "map" && v.isObject()) {
         QVariantMap items;
         const QJsonObject map = v.toObject();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            items.insert(it.key(), decode(it.value()));
+            const QVariant decoded = decode(it.value());
+            if (!decoded.isValid()) {
+                return {};
+            }
+            items.insert(it.key(), decoded);
         }
         return items;
     }
@@ -128,24 +142,34 @@ QVariant JsonKeyValueStore::decode(const QJsonValue& taggedValue) {
 }
 
 void JsonKeyValueStore::load() {
+    const QString folder = QFileInfo(filePath_).absolutePath();
+    if (AppPaths::ensureDir(folder).isEmpty()) {
+        keepInMemory(QString("the folder %1 cannot be created").arg(folder));
+        return;
+    }
     QFile file(filePath_);
     if (!file.exists()) {
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        KXLog(QString("cannot read the settings file %1: %2").arg(filePath_, file.errorString()));
+        const QString why =
+            QString("the settings file %1 cannot be read (%2)").arg(filePath_, file.errorString());
+        if (!keepAside(why)) {
+            keepInMemory(why + " nor moved aside");
+        }
         return;
     }
+    file.setPermissions(AppPaths::kPrivateFile);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value("values").isObject()) {
         // Keep the damaged file for the user instead of overwriting it with the defaults.
-        const QString kept =
-            filePath_ + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
-        QFile::rename(filePath_, kept);
-        KXLog(QString("the settings file was damaged; it was kept as %1 and the defaults apply").arg(kept));
+        const QString why = QString("the settings file %1 is damaged").arg(filePath_);
+        if (!keepAside(why)) {
+            keepInMemory(why + " and cannot be moved aside");
+        }
         return;
     }
     const QJsonObject stored = root.value("values").toObject();
@@ -153,8 +177,30 @@ void JsonKeyValueStore::load() {
         const QVariant decoded = decode(it.value());
         if (decoded.isValid()) {
             values_.insert(it.key(), decoded);
+        } else {
+            KXLog(QString("the setting \"%1\" in %2 is not a value of a known type; its default applies")
+                      .arg(it.key(), filePath_));
         }
     }
+}
+
+bool JsonKeyValueStore::keepAside(const QString& why) {
+    const QString base = filePath_ + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
+    QString kept = base;
+    for (int counter = 2; QFileInfo::exists(kept); ++counter) {
+        kept = QString("%1-%2").arg(base).arg(counter);
+    }
+    if (!QFile::rename(filePath_, kept)) {
+        return false;
+    }
+    KXLog(QString("%1; it was kept as %2 and the defaults apply").arg(why, kept));
+    return true;
+}
+
+void JsonKeyValueStore::keepInMemory(const QString& why) {
+    keptOnDisk_ = false;
+    lastWriteOk_ = false;
+    KXLog(QString("settings cannot be kept: %1; this run keeps them in memory only").arg(why));
 }
 
 bool JsonKeyValueStore::write() {
@@ -164,9 +210,11 @@ bool JsonKeyValueStore::write() {
     }
     const QJsonObject root{{"version", kFormatVersion}, {"values", stored}};
 
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
+    if (!keptOnDisk_) {
+        return false;
+    }
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(AppPaths::kPrivateFile)) {
         KXLog(QString("cannot write the settings file %1: %2").arg(filePath_, file.errorString()));
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/JsonKeyValueStore.h"
+#include "platform/Log.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 using sorvel::JsonKeyValueStore;
 
@@ -95,4 +98,85 @@ TEST(JsonKeyValueStore, UnknownTagsAreSkippedWithoutLosingTheRest) {
     JsonKeyValueStore store(settingsPath());
     EXPECT_FALSE(store.contains("odd"));
     EXPECT_EQ(store.value("ok").toUInt(), 9u);
+}
+
+namespace {
+void writeSettingsFile(const QByteArray& content) {
+    QDir().mkpath(sorvel::test::TestEnvironment::configDir());
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(JsonKeyValueStore, DamagedFilesOfTheSameSecondAreEachKeptUnderAFreeName) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    const QList<QByteArray> damaged{"{\"values\": ", "not json", "[1, 2]"};
+    for (const QByteArray& content : damaged) {
+        writeSettingsFile(content);
+        JsonKeyValueStore store(settingsPath());
+        EXPECT_TRUE(store.isKeptOnDisk());
+    }
+    const QDir folder(sorvel::test::TestEnvironment::configDir());
+    QStringList kept = folder.entryList({"settings.json.damaged-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), damaged.size()) << kept.join(", ").toStdString();
+    QList<QByteArray> contents;
+    for (const QString& name : kept) {
+        contents << readAll(folder.filePath(name));
+        // Each log line names the file the content really went to.
+        EXPECT_EQ(lines.filter(name + " and the defaults apply").size(), 1) << lines.join("").toStdString();
+    }
+    for (const QByteArray& content : damaged) {
+        EXPECT_TRUE(contents.contains(content)) << content.toStdString();
+    }
+}
+
+TEST(JsonKeyValueStore, WithoutItsFolderTheSettingsLiveInMemoryAndNothingIsWrittenElsewhere) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    // The configuration folder's parent is a plain file, so the folder cannot be made.
+    const QString blocker = sorvel::test::TestEnvironment::home() + "/blocked";
+    writeSettingsFile({});  // makes the usual folder, which must stay untouched
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString path = blocker + "/sorvel/settings.json";
+
+    JsonKeyValueStore store(path);
+    store.setValue("a", 1);
+    EXPECT_EQ(store.value("a").toInt(), 1);
+    EXPECT_FALSE(store.isKeptOnDisk());
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_FALSE(QFile::exists("/settings.json"));
+    EXPECT_EQ(readAll(blocker), QByteArray());
+    EXPECT_EQ(lines.filter("settings cannot be kept").size(), 1) << lines.join("").toStdString();
+}
+
+TEST(JsonKeyValueStore, AValueThatDoesNotMatchItsTypeIsLeftOutAndLoggedSoItsDefaultApplies) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    writeSettingsFile(R"({"version":1,"values":{
+        "int":{"t":"int","v":"seven"}, "uint":{"t":"uint","v":"-1"}, "bool":{"t":"bool","v":"yes"},
+        "double":{"t":"double","v":"1.5"}, "string":{"t":"string","v":3},
+        "list":{"t":"list","v":[{"t":"int","v":"x"}]}, "ok":{"t":"int","v":"-7"}}})");
+    JsonKeyValueStore store(settingsPath());
+    for (const char* key : {"int", "uint", "bool", "double", "string", "list"}) {
+        EXPECT_FALSE(store.contains(key)) << key;
+        EXPECT_EQ(lines.filter(QString("\"%1\"").arg(key)).size(), 1) << key;
+    }
+    EXPECT_EQ(store.value("ok").toLongLong(), -7);
+}
+
+TEST(JsonKeyValueStore, TheFolderAndTheFileArePrivateUnderUmask022) {
+    const mode_t previous = ::umask(022);
+    {
+        JsonKeyValueStore store(settingsPath());
+        store.setValue("a", 1);
+    }
+    ::umask(previous);
+    EXPECT_EQ(sorvel::test::unixMode(settingsPath()), 0600);
+    EXPECT_EQ(sorvel::test::unixMode(sorvel::test::TestEnvironment::configDir()), 0700);
 }

@@ -22,6 +22,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace sorvel::test {
@@ -57,8 +59,9 @@ void TestEnvironment::endTest() {
 }
 
 void TestEnvironment::installDefaultSeams() {
-    const QString configDir = AppPaths::ensureDir(AppPaths::configDir());
-    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
+    // The store makes its folder itself, and keeps the settings in memory when it cannot.
+    Seam<KeyValueStore>::install(
+        std::make_unique<JsonKeyValueStore>(AppPaths::configDir() + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<FakeSystemLocale>(QStringList{"en-US"}));
     // Tests never open addresses on the desktop, never show a file dialog and see an unknown network.
@@ -99,6 +102,14 @@ QString TestEnvironment::documentsDir() {
 
 QString dataPath(const QString& relativePath) {
     return QStringLiteral(SORVEL_TEST_DATA_DIR) + "/" + relativePath;
+}
+
+int unixMode(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return -1;
+    }
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 }  // namespace sorvel::test

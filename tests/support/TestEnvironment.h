@@ -30,4 +30,7 @@ class TestEnvironment {
 // Path of a file below tests/data.
 QString dataPath(const QString& relativePath);
 
+// The permission bits of a file or folder as stat reports them (0600, 0755, ...); -1 when it is missing.
+int unixMode(const QString& path);
+
 }  // namespace sorvel::test

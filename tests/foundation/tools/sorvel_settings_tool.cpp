@@ -75,8 +75,9 @@ int fail(const char* message) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString configDir = AppPaths::ensureDir(AppPaths::configDir());
-    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
+    // The store makes its folder itself, and keeps the settings in memory when it cannot.
+    Seam<KeyValueStore>::install(
+        std::make_unique<JsonKeyValueStore>(AppPaths::configDir() + "/settings.json"));
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     LanguageManger& store = *LanguageManger::sharedLanguageManger();
     const QString mode = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
