@@ -22,8 +22,7 @@ qint64 memoryOrStored(qint64 memory, const char* key, qint64 fallback) {
     if (memory > 0) {
         return memory;
     }
-    const QVariant value = stored(key);
-    return value.isValid() ? value.toLongLong() : fallback;
+    return mm_readOr(QString::fromLatin1(key), fallback, DefaultsValueKind::Number).toLongLong();
 }
 }  // namespace
 

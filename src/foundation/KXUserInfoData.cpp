@@ -17,8 +17,7 @@ void store(const char* key, const QVariant& value) {
 }
 
 bool storedBool(const char* key, bool fallback) {
-    const QVariant value = stored(key);
-    return value.isValid() ? value.toBool() : fallback;
+    return mm_readOr(QString::fromLatin1(key), fallback, DefaultsValueKind::Number).toBool();
 }
 
 template <class T>
@@ -51,9 +50,9 @@ KXUserInfoData::KXUserInfoData() {
     magnifyingSwitch_ = storedBool(kMagnifyingSwitchKey, false);
     captionWordColor_ = storedColor(kCaptionWordColorKey, Qt::red);
     digitalLaserColor_ = storedColor(kDigitalLaserColorKey, Qt::red);
-    const QVariant large = stored(kLargeNumKey);
-    largeNum_ = large.isValid() ? large.toDouble() : 1.5;
-    noRemindVersion_ = stored(kNoRemindVersionKey).toString();
+    largeNum_ = mm_readOr(QString::fromLatin1(kLargeNumKey), 1.5, DefaultsValueKind::Number).toDouble();
+    noRemindVersion_ =
+        mm_readOr(QString::fromLatin1(kNoRemindVersionKey), QString(), DefaultsValueKind::Text).toString();
     if (noRemindVersion_.isNull()) {
         noRemindVersion_ = QStringLiteral("");
     }

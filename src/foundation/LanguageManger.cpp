@@ -1,5 +1,6 @@
 #include "foundation/LanguageManger.h"
 
+#include "foundation/UserDefaultsHelpers.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -92,13 +93,12 @@ LanguageManger::LanguageManger() {
 
 void LanguageManger::load() {
     const KeyValueStore& store = userDefaults();
-    auto text = [&](const char* key, const char* fallback) {
-        const QVariant stored = store.value(key);
-        return stored.isValid() ? stored.toString() : QString::fromUtf8(fallback);
+    auto text = [](const char* key, const char* fallback) {
+        return mm_readOr(QString::fromLatin1(key), QString::fromUtf8(fallback), DefaultsValueKind::Text)
+            .toString();
     };
-    auto flag = [&](const char* key, bool fallback) {
-        const QVariant stored = store.value(key);
-        return stored.isValid() ? stored.toBool() : fallback;
+    auto flag = [](const char* key, bool fallback) {
+        return mm_readOr(QString::fromLatin1(key), fallback, DefaultsValueKind::Number).toBool();
     };
 
     const QVariant storedUiIndex = store.value(kUiLanguageIndexKey);

@@ -1,7 +1,10 @@
 #include "foundation/UserDefaultsHelpers.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/Seam.h"
+
+#include <QSet>
 
 namespace sorvel {
 namespace {
@@ -32,6 +35,22 @@ bool isOfKind(const QVariant& value, DefaultsValueKind kind) {
             return false;
     }
 }
+// Whether the stored value (if any) is of the kind; logs the first mismatch of each key.
+bool isUsable(const QString& key, const QVariant& stored, DefaultsValueKind kind) {
+    if (!stored.isValid()) {
+        return false;
+    }
+    if (isOfKind(stored, kind)) {
+        return true;
+    }
+    static QSet<QString> reported;
+    if (!reported.contains(key)) {
+        reported.insert(key);
+        KXLog("the setting \"%1\" holds a value of the wrong type (%2); its default applies", key,
+              QString::fromLatin1(stored.typeName()));
+    }
+    return false;
+}
 }  // namespace
 
 QVariant mm_read(const QString& key) {
@@ -40,11 +59,16 @@ QVariant mm_read(const QString& key) {
 
 QVariant mm_read(const QString& key, const QVariant& defaultValue, DefaultsValueKind kind) {
     const QVariant stored = mm_read(key);
-    if (stored.isValid() && isOfKind(stored, kind)) {
+    if (isUsable(key, stored, kind)) {
         return stored;
     }
     mm_write(defaultValue, key);
     return defaultValue;
+}
+
+QVariant mm_readOr(const QString& key, const QVariant& defaultValue, DefaultsValueKind kind) {
+    const QVariant stored = mm_read(key);
+    return isUsable(key, stored, kind) ? stored : defaultValue;
 }
 
 void mm_write(const QVariant& value, const QString& key) {

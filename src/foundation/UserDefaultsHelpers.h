@@ -13,6 +13,10 @@ QVariant mm_read(const QString& key);
 // The stored value when it is of the given kind; otherwise the default, which is first written under the key
 // (an invalid default removes the key).
 QVariant mm_read(const QString& key, const QVariant& defaultValue, DefaultsValueKind kind);
+// The stored value when it is of the given kind; otherwise the default, and the stored value stays as it is.
+QVariant mm_readOr(const QString& key, const QVariant& defaultValue, DefaultsValueKind kind);
+// Both typed reads log a stored value of the wrong kind, once per key and run, naming the key only.
+
 // Stores the value and synchronises; an invalid value removes the key.
 void mm_write(const QVariant& value, const QString& key);
 

@@ -3,6 +3,7 @@
 #include "foundation/Builder.h"
 #include "foundation/CollectionHelpers.h"
 #include "foundation/ImageHelpers.h"
+#include "foundation/KXUserInfoData.h"
 #include "foundation/UserDefaultsHelpers.h"
 #include "foundation/ViewHelpers.h"
 #include "platform/Log.h"
@@ -182,4 +183,25 @@ TEST(AttributedString, FontAndColourOverRangesAndMatches) {
     EXPECT_EQ(string->formats.size(), 3);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("mm_updateWithFont:color:pattern: 正则匹配错误\nerror:"));
+}
+
+TEST(UserDefaultsHelpers, AStoredValueOfTheWrongTypeIsLoggedOnceAndTheKeysDefaultApplies) {
+    auto& store = Seam<KeyValueStore>::install(std::make_unique<MemoryKeyValueStore>());
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    store.setValue(KXUserInfoData::kLargeNumKey, QString("big"));
+    store.setValue(KXUserInfoData::kSprtPuncSwitchKey, QByteArray("yes"));
+    store.setValue(KXMouseInfoItem::kTypeKey, QString("two"));
+    for (int run = 0; run < 2; ++run) {
+        SharedInstance<KXUserInfoData>::reset();
+        KXUserInfoData* user = KXUserInfoData::sharedKXUserInfoData();
+        EXPECT_DOUBLE_EQ(user->largeNum(), 1.5);
+        EXPECT_TRUE(user->sprtPuncSwitch());
+        EXPECT_EQ(user->mouseInfoItem()->type(), 2);
+    }
+    for (const char* key :
+         {KXUserInfoData::kLargeNumKey, KXUserInfoData::kSprtPuncSwitchKey, KXMouseInfoItem::kTypeKey}) {
+        EXPECT_EQ(lines.filter(QString("\"%1\" holds a value of the wrong type").arg(key)).size(), 1) << key;
+        EXPECT_TRUE(store.values().contains(key)) << "the stored value is left for the user to see";
+    }
 }
