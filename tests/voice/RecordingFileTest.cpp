@@ -4,6 +4,8 @@
 #include "support/TestEnvironment.h"
 #include "voice/audio/KXAudioObjectManager.h"
 #include "voice/audio/KXSanboxFileManager.h"
+#include "voice/audio/RecordingFiles.h"
+#include "voice/commands/DQWSqliteOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace sorvel {
 namespace {
@@ -83,7 +90,7 @@ TEST_F(RecordingFile, TwoSecondsOfAudioGiveA64044ByteFileAndLaterAudioIsDropped)
     EXPECT_EQ(soxiSummary(recorder->filePath()), "16000 1 16 32000");
 }
 
-TEST_F(RecordingFile, ASecondRecordingInTheSameSecondReplacesTheFirstAndANewSecondMakesANewFile) {
+TEST_F(RecordingFile, RecordingsOfTheSameSecondEachGetAFileOfTheirOwn) {
     recorder->beginRecord();
     recorder->writePcmData(QByteArray(6400, 'a'));
     recorder->endRecord();
@@ -93,14 +100,65 @@ TEST_F(RecordingFile, ASecondRecordingInTheSameSecondReplacesTheFirstAndANewSeco
     recorder->beginRecord();
     recorder->writePcmData(QByteArray(320, 'b'));
     recorder->endRecord();
-    EXPECT_EQ(recorder->filePath(), first);
-    EXPECT_EQ(readFile(first).size(), 44 + 320);
+    EXPECT_EQ(recorder->fileName(), "20261214093005_2.wav");
+    EXPECT_EQ(readFile(first).size(), 44 + 6400);
+    EXPECT_EQ(readFile(recorder->filePath()).size(), 44 + 320);
+    EXPECT_EQ(recorder->createTime(), "20261214093005");
 
     clock.advance(1000);
     recorder->beginRecord();
     recorder->endRecord();
     EXPECT_EQ(recorder->fileName(), "20261214093006.wav");
-    EXPECT_EQ(QDir(test::TestEnvironment::documentsDir()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(test::TestEnvironment::documentsDir()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(RecordingFile, StartingARecordingKeepsOnlyTheNewestAndLeavesOtherFilesAlone) {
+    const QDir documents(KXSanboxFileManager::sharedManager()->getSanboxDocumentPath());
+    // Older recordings, written in no particular order, and files that are not recordings.
+    QStringList older;
+    for (int day = 1; day <= RecordingFiles::kKeptRecordings; ++day) {
+        older << QString("202611%1080000.wav").arg(day % 28 + 1, 2, 10, QChar('0'));
+    }
+    older.removeDuplicates();
+    older << "20261101080000_2.wav"
+          << "20261101080000_10.wav";
+    for (const QString& name : older + QStringList{"notes.wav", "firmware.bin", "20261101.wav"}) {
+        QFile(documents.filePath(name)).open(QIODevice::WriteOnly);
+    }
+    std::sort(older.begin(), older.end(), [](const QString& a, const QString& b) {
+        auto order = [](const QString& name) {
+            return std::make_pair(name.left(14), name.size() > 18 ? name.mid(15).chopped(4).toInt() : 1);
+        };
+        return order(a) < order(b);
+    });
+
+    recorder->beginRecord();
+    recorder->endRecord();
+    const qsizetype surplus = older.size() + 1 - RecordingFiles::kKeptRecordings;
+    for (qsizetype i = 0; i < older.size(); ++i) {
+        EXPECT_EQ(documents.exists(older[i]), i >= surplus) << older[i].toStdString();
+    }
+    EXPECT_TRUE(documents.exists(recorder->fileName()));
+    for (const char* other : {"notes.wav", "firmware.bin", "20261101.wav"}) {
+        EXPECT_TRUE(documents.exists(other)) << other;
+    }
+}
+
+TEST_F(RecordingFile, TheDocumentsTreeIsPrivateUnderUmask022) {
+    const mode_t previous = ::umask(022);
+    recorder->beginRecord();
+    recorder->writePcmData(QByteArray(1280, 'a'));
+    recorder->endRecord();
+    DQWSqliteOperation::shareOperation()->cleanTableWithtableName("absent");  // opens the database
+    ::umask(previous);
+
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    for (const QString& folder : {data, data + "/sorvel", test::TestEnvironment::documentsDir()}) {
+        EXPECT_EQ(test::unixMode(folder), 0700) << folder.toStdString();
+    }
+    for (const QString& file : {recorder->filePath(), DQWSqliteOperation::databasePath()}) {
+        EXPECT_EQ(test::unixMode(file), 0600) << file.toStdString();
+    }
 }
 
 TEST_F(RecordingFile, WithoutADocumentsFolderNothingIsWrittenAndTheEndSaysSo) {
@@ -129,11 +187,7 @@ TEST(SanboxFileManager, CreatesReplacesAppendsAndClearsFilesInTheDocumentsFolder
     EXPECT_EQ(readFile(path), "onetwo");
     files->createFileHandleWithPath(path, false)->write("three");
     EXPECT_EQ(readFile(path), "three");
-    const auto rwGroupOther = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                              QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    EXPECT_EQ(
-        QFile::permissions(path) & rwGroupOther,  // 0644
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_EQ(test::unixMode(path), 0600);
 
     QDir(test::TestEnvironment::documentsDir()).mkpath("Log");
     files->createFileHandleWithPath(test::TestEnvironment::documentsDir() + "/Log/a.log", false)

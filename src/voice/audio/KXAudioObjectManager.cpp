@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 #include "voice/audio/AudioLevel.h"
 #include "voice/audio/KXSanboxFileManager.h"
+#include "voice/audio/RecordingFiles.h"
 #include "voice/audio/WavHeader.h"
 
 #include <QFileInfo>
@@ -23,9 +24,16 @@ void KXAudioObjectManager::beginRecord() {
     KXLog("****** 音频文件写入开始 ******");
     QMutexLocker locker(&mutex_);
     createTime_ = kx_getCurrentDateString();
-    fileName_ = QStringLiteral("%1.wav").arg(createTime_);
-    filePath_ = KXSanboxFileManager::sharedManager()->getAFilePathBasedOnAFileName(fileName_);
-    fileHandler_ = KXSanboxFileManager::sharedManager()->createFileHandleWithPath(filePath_, false);
+    KXSanboxFileManager* files = KXSanboxFileManager::sharedManager();
+    const QString documents = files->getSanboxDocumentPath();
+    // A second recording within the same second gets a name of its own instead of replacing the first.
+    fileName_ = documents.isEmpty() ? createTime_ + QStringLiteral(".wav")
+                                    : RecordingFiles::freeName(documents, createTime_);
+    filePath_ = files->getAFilePathBasedOnAFileName(fileName_);
+    fileHandler_ = files->createFileHandleWithPath(filePath_, false);
+    if (fileHandler_) {
+        RecordingFiles::keepNewest(documents, RecordingFiles::kKeptRecordings, fileName_);
+    }
     // The header goes first with no samples counted, so the file is a valid, empty recording until it ends.
     recording_ = fileHandler_ && fileHandler_->write(pcmWavHeader(0)) == kHeaderBytes;
     KXLog("====文件路径%1", filePath_);

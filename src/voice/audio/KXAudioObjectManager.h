@@ -13,13 +13,14 @@ template <class T>
 class SharedInstance;
 
 // The WAV recording that every recognition leaves in the Documents folder, named after its start time
-// ("yyyyMMddHHmmss.wav"): 16 kHz mono 16-bit PCM behind a 44-byte header that is completed when the recording
-// ends. Also the level meter for audio that does not come from the microphone capture.
+// ("yyyyMMddHHmmss.wav", "yyyyMMddHHmmss_2.wav" for a second one within the same second; the newest
+// RecordingFiles::kKeptRecordings are kept): 16 kHz mono 16-bit PCM behind a 44-byte header that is completed
+// when the recording ends. Also the level meter for audio that does not come from the microphone capture.
 class KXAudioObjectManager {
   public:
     static KXAudioObjectManager* sharedManager();
 
-    // Opens a new, empty recording (a file of the same name is replaced). Main thread.
+    // Opens a new, empty recording and deletes the oldest beyond those kept. Main thread.
     void beginRecord();
     // Appends PCM to the open recording; dropped when no recording is open. Any thread.
     void writePcmData(const QByteArray& pcm);

@@ -32,12 +32,10 @@ std::unique_ptr<QFile> KXSanboxFileManager::createFileHandleWithPath(const QStri
         QFile::remove(path);
     }
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!AppPaths::openPrivate(*file)) {
         KXLog("cannot open %1: %2", path, file->errorString());
         return nullptr;
     }
-    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
     return file;
 }
 

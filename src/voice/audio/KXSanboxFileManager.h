@@ -18,7 +18,7 @@ class KXSanboxFileManager {
 
     // The full path of `fileName` inside the Documents folder; empty when the folder cannot be made.
     QString getAFilePathBasedOnAFileName(const QString& fileName) const;
-    // The file opened for appending (created with permissions 0644 when missing); without `isAppend` an
+    // The file opened for appending (created private to the user, 0600, when missing); without `isAppend` an
     // existing file is removed first. None for an empty path or a file that cannot be opened.
     std::unique_ptr<QFile> createFileHandleWithPath(const QString& path, bool isAppend) const;
 

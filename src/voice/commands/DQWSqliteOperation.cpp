@@ -68,6 +68,12 @@ sqlite3* DQWSqliteOperation::connection() {
     const QString path = databasePath();
     AppPaths::ensureDir(AppPaths::documentsDir());
     KXLog("KDataBasePath == %1", path);
+    // The database is made (or made private) before SQLite opens it; its journal files take its mode.
+    QFile file(path);
+    if (!AppPaths::openPrivate(file)) {
+        KXLog("cannot make the database private: %1", file.errorString());
+    }
+    file.close();
     if (sqlite3_open_v2(path.toUtf8().constData(), &dataBase_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         KXLog("cannot open the database: %1", QString::fromUtf8(sqlite3_errmsg(dataBase_)));
