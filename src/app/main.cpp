@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
+#include "platform/ServiceSettings.h"
 #include "platform/linux/BluezCentral.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/HidapiManager.h"
@@ -25,6 +26,7 @@
 #include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
+#include "platform/linux/X11DisplayCheck.h"
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
@@ -46,6 +48,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -56,7 +59,8 @@ void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop normally, so that pending writes finish.
+// SIGINT, SIGTERM and SIGHUP (the session or terminal went away) end the event loop normally, so that
+// pending writes finish.
 void quitOnTerminationSignals(QApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
         return;
@@ -70,12 +74,14 @@ void quitOnTerminationSignals(QApplication& app) {
     });
     std::signal(SIGINT, onTerminationSignal);
     std::signal(SIGTERM, onTerminationSignal);
+    std::signal(SIGHUP, onTerminationSignal);
 }
 
 void installPlatform() {
     using namespace sorvel;
-    const QString configDir = AppPaths::ensureDir(AppPaths::configDir());
-    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(configDir + "/settings.json"));
+    // The store makes its folder itself, and keeps the settings in memory when it cannot.
+    Seam<KeyValueStore>::install(
+        std::make_unique<JsonKeyValueStore>(AppPaths::configDir() + "/settings.json"));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
@@ -109,6 +115,10 @@ void installPlatform() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const QString problem = sorvel::x11DisplayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // before the web engine's first view
     QApplication app(argc, argv);
     QApplication::setApplicationName("sorvel");
@@ -127,6 +137,7 @@ int main(int argc, char* argv[]) {
     }
     installPlatform();
     sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
+    sorvel::ServiceSettings::shared().logStartReport();
     // The appearance is known before any window is built.
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();

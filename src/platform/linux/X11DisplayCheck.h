@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace sorvel {
+
+// Why the program cannot open its X display, in words a user understands; empty when it can (or when another
+// Qt platform than X11 was chosen through QT_QPA_PLATFORM). Asked before the application object exists,
+// since Qt aborts the process when it finds no display.
+QString x11DisplayProblem();
+
+}  // namespace sorvel

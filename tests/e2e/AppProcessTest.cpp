@@ -1,0 +1,89 @@
+// The program as a user starts it: the real binary as a child process, in a private HOME.
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QProcessEnvironment appEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    return environment;
+}
+
+// What the runs of the program wrote to their log files.
+QString runLogs() {
+    QString text;
+    const QDir logs(sorvel::test::TestEnvironment::documentsDir() + "/Log");
+    for (const QString& name : logs.entryList(QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(file.readAll());
+        }
+    }
+    return text;
+}
+
+// A display number that no X server on this machine serves.
+QString unservedDisplay() {
+    int number = 4711;
+    while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))) {
+        ++number;
+    }
+    return QString(":%1").arg(number);
+}
+
+TEST(AppProcess, WithoutAnXDisplayItSaysWhatIsWrongAndEndsWithAnErrorStatus) {
+    struct Case {
+        QString display;
+        const char* says;
+    };
+    for (const Case& c : {Case{QString(), "no X display is set"},
+                          Case{unservedDisplay(), "cannot connect to the X display"}}) {
+        QProcessEnvironment environment = appEnvironment();
+        if (!c.display.isEmpty()) {
+            environment.insert("DISPLAY", c.display);
+        }
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.start(SORVEL_APP_BINARY, {});
+        ASSERT_TRUE(app.waitForFinished(30000)) << c.says;
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit)
+            << "it must end, not abort: " << errors.toStdString();
+        EXPECT_NE(app.exitCode(), 0);
+        EXPECT_TRUE(errors.contains(c.says)) << errors.toStdString();
+        EXPECT_FALSE(errors.contains("Reinstalling")) << errors.toStdString();
+    }
+}
+
+TEST(AppProcess, HangUpEndsTheProgramInOrderLikeTerminate) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        QProcessEnvironment environment = appEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(SORVEL_APP_BINARY, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        // Standard output is no terminal here, so the program's lines go to this run's log file.
+        ASSERT_TRUE(QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000))
+            << runLogs().toStdString() << app.readAll().toStdString();
+        ::kill(static_cast<pid_t>(app.processId()), signal);
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+        EXPECT_TRUE(runLogs().contains("Sorvel ends")) << runLogs().toStdString();
+        QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
+    }
+}
+
+}  // namespace
