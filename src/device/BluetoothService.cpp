@@ -121,21 +121,26 @@ void BluetoothService::retrievePeripheralWithUUIDString() {
     for (const QString& uuid : DeviceIdentification::uuids()) {
         services << uuid.toUpper();
     }
-    central_.retrieveConnectedPeripherals(services, [this, count = services.size()](
-                                                        const QList<BlePeripheral>& found) {
-        KXLog("CBUUID count: %1 Peripheral count：%2，centralMgr：%3", count, found.size(), bleWorkState_);
-        // An answer that arrives after the wait ended belongs to no tick any more.
-        if (!waitForConnectTimer_.isActive()) {
-            return;
-        }
-        for (const BlePeripheral& peripheral : found) {
-            discoveredPeripheral_ = peripheral.id;
-            peripheralNames_.insert(peripheral.id, peripheral.name);
-            peripheralServiceUuids_ = peripheral.serviceUuids;
-            KXLog("正在连接:%1,%2", peripheral.name, peripheral.serviceUuids.join(", "));
-            central_.connectPeripheral(peripheral.id);
-        }
-    });
+    central_.retrieveConnectedPeripherals(
+        services, [this, count = services.size()](const QList<BlePeripheral>& found) {
+            // Asked every second: an unchanged answer is logged once, not 86,400 times a day.
+            const QString line = log::format("CBUUID count: %1 Peripheral count：%2，centralMgr：%3", count,
+                                             found.size(), bleWorkState_);
+            if (pollLine_.isNew(line)) {
+                KXLog("%1", line);
+            }
+            // An answer that arrives after the wait ended belongs to no tick any more.
+            if (!waitForConnectTimer_.isActive()) {
+                return;
+            }
+            for (const BlePeripheral& peripheral : found) {
+                discoveredPeripheral_ = peripheral.id;
+                peripheralNames_.insert(peripheral.id, peripheral.name);
+                peripheralServiceUuids_ = peripheral.serviceUuids;
+                KXLog("正在连接:%1,%2", peripheral.name, peripheral.serviceUuids.join(", "));
+                central_.connectPeripheral(peripheral.id);
+            }
+        });
 }
 
 void BluetoothService::peripheralConnected(const QString& peripheral) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BleCentral.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/SharedInstance.h"
 
@@ -97,6 +98,7 @@ class BluetoothService : public BleCentral::Delegate {
     bool isOTAWorking_ = false;
     QString BLEName_;
     QString bleWorkState_;
+    log::ChangedLine pollLine_;
     std::function<void(const QByteArray&)> otaResponseHandler_;
     Timer powerOnPause_;
     Timer waitForConnectTimer_;

@@ -40,6 +40,23 @@ QString format(const QString& pattern, const Args&... args) {
     return pattern.arg(text(args)...);
 }
 
+// Lets a line through only when it differs from the last one it let through: for states that are polled
+// again and again, so that an unchanged state is logged once and not every time it is asked for.
+class ChangedLine {
+  public:
+    bool isNew(const QString& line) {
+        if (line == last_) {
+            return false;
+        }
+        last_ = line;
+        return true;
+    }
+    void forget() { last_.clear(); }
+
+  private:
+    QString last_;
+};
+
 }  // namespace sorvel::log
 
 // KXLog("message") or KXLog("uuid:%1", value): the program's one way to write a log line.

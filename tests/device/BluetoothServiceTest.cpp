@@ -9,17 +9,21 @@
 #include "fakes/RecordingKeyDispatcher.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
+#include "foundation/LanguageManger.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
+#include "platform/linux/BluezCentral.h"
 #include "support/AlertWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace sorvel;
@@ -296,6 +300,65 @@ TEST_F(BluetoothLink, WithoutBluetoothSettingsTheAlertOnlyExplains) {
     alert->buttons().first()->click();
     QTest::qWait(20);
     EXPECT_EQ(settings.opened, 0);
+}
+
+TEST_F(BluetoothLink, TheAccessAlertsSpeakTheInterfaceLanguage) {
+    const char* const codes[] = {"zh-Hans", "zh-Hant", "en", "de", "ja", "ko"};
+    BluetoothService::sharedManager();
+    clock->runDue();
+    for (const bool canOpenSettings : {true, false}) {
+        Seam<BluetoothSettings>::install(std::make_unique<test::FakeBluetoothSettings>(canOpenSettings));
+        for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
+            LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
+            const QHash<QString, QString> table = XRLLocalizedString::tableForLanguage(codes[row]);
+            central->setState(BleCentralState::Unauthorized);
+            clock->runDue();
+            QMessageBox* alert = waitForAlert();
+            ASSERT_NE(alert, nullptr) << codes[row];
+            QStringList shown{alert->text(), alert->informativeText()};
+            for (QAbstractButton* button : alert->buttons()) {
+                shown << button->text();
+            }
+            EXPECT_EQ(shown.size(), canOpenSettings ? 4 : 3);
+            for (const QString& text : shown) {
+                EXPECT_TRUE(table.values().contains(text)) << codes[row] << ": " << text.toStdString();
+                if (row >= 2 && row != 4) {  // neither Chinese nor Japanese: no Han characters at all
+                    EXPECT_FALSE(text.contains(QRegularExpression("\\p{Han}"))) << text.toStdString();
+                }
+            }
+            alert->buttons().last()->click();
+            ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().isEmpty(); }, 2000)) << codes[row];
+            central->setState(BleCentralState::PoweredOn);
+            clock->runDue();
+        }
+    }
+}
+
+TEST_F(BluetoothLink, AnUnchangedAnswerToTheSecondlyAskIsLoggedOnce) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    BluetoothService::sharedManager();
+    clock->advance(BluetoothService::PowerOnPauseMs + 10 * BluetoothService::WaitIntervalMs);
+    EXPECT_EQ(central->retrieveCount(), 10);
+    EXPECT_EQ(lines.filter("Peripheral count：0").size(), 1) << lines.join("").toStdString();
+    central->addPeripheral(mouse(kWriteNoResponse, false));
+    clock->advance(BluetoothService::WaitIntervalMs);
+    EXPECT_EQ(lines.filter("Peripheral count：1").size(), 1) << lines.join("").toStdString();
+}
+
+TEST_F(BluetoothLink, WithoutASystemBusTheLogSaysSoWithoutContradictingIt) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    Seam<BleCentral>::install(std::make_unique<BluezCentral>(
+        QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "sorvel-service-no-bus")));
+    BluetoothService* service = BluetoothService::sharedManager();
+    clock->advance(BluetoothService::PowerOnPauseMs + 3 * BluetoothService::WaitIntervalMs);
+    EXPECT_EQ(lines.filter("no D-Bus system bus").size(), 1) << lines.join("").toStdString();
+    EXPECT_EQ(lines.filter("该设备不支持蓝牙").size(), 0) << lines.join("").toStdString();
+    EXPECT_EQ(service->bleWorkState(), "未知蓝牙状态");
+    SharedInstance<BluetoothService>::reset();
+    Seam<BleCentral>::install(std::make_unique<FakeBleCentral>());
+    QDBusConnection::disconnectFromBus("sorvel-service-no-bus");
 }
 
 TEST_F(BluetoothLink, TheConnectionModeFollowsBothLinks) {

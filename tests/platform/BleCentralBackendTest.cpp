@@ -103,18 +103,18 @@ void watchLog() {
     log::setSinkForTesting([](const QString& line) { logLines()->append(line); });
 }
 
-TEST(BluezCentral, WithoutASystemBusItIsUnsupportedWithOneClearLine) {
+TEST(BluezCentral, WithoutASystemBusItsStateIsUnknownWithOneClearLine) {
     watchLog();
     Recorder recorder;
     BluezCentral central(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "sorvel-no-bus"));
     central.start(&recorder);
-    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unsupported});
+    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unknown});
     ASSERT_EQ(logLines()->size(), 1);
     EXPECT_TRUE(logLines()->first().contains("no D-Bus system bus"));
     QDBusConnection::disconnectFromBus("sorvel-no-bus");
 }
 
-TEST(BluezCentral, WithoutBlueZItIsUnsupportedWithOneClearLine) {
+TEST(BluezCentral, WithoutBlueZItsStateIsUnknownWithOneClearLine) {
     test::PrivateDbus bus;
     ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
     watchLog();
@@ -122,7 +122,7 @@ TEST(BluezCentral, WithoutBlueZItIsUnsupportedWithOneClearLine) {
     BluezCentral central(bus.connection());
     central.start(&recorder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
-    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unsupported});
+    EXPECT_EQ(recorder.states, QList<BleCentralState>{BleCentralState::Unknown});
     ASSERT_EQ(logLines()->size(), 1);
     EXPECT_TRUE(logLines()->first().contains("BlueZ is not running"));
 

@@ -77,8 +77,9 @@ quint32 BluezCentral::propertiesOfFlags(const QStringList& flags) {
 void BluezCentral::start(Delegate* delegate) {
     delegate_ = delegate;
     if (!bus_.isConnected()) {
+        // Without the bus nothing can be known about the adapters: the state is unknown, not "unsupported".
         explainOnce(QStringLiteral("Bluetooth: no D-Bus system bus, so no Bluetooth adapter can be used"));
-        setState(BleCentralState::Unsupported);
+        setState(BleCentralState::Unknown);
         return;
     }
     watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -93,8 +94,7 @@ void BluezCentral::start(Delegate* delegate) {
 }
 
 void BluezCentral::explainOnce(const QString& reason) {
-    if (reason != lastReason_) {
-        lastReason_ = reason;
+    if (reason_.isNew(reason)) {
         KXLog("%1", reason);
     }
 }
@@ -106,7 +106,7 @@ void BluezCentral::setState(BleCentralState state) {
     state_ = state;
     stateReported_ = true;
     if (state == BleCentralState::PoweredOn || state == BleCentralState::PoweredOff) {
-        lastReason_.clear();
+        reason_.forget();
     }
     if (delegate_) {
         delegate_->centralStateChanged(state);
@@ -167,7 +167,7 @@ void BluezCentral::refreshState() {
                 error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
                 explainOnce(
                     QStringLiteral("Bluetooth: BlueZ is not running, so no Bluetooth adapter can be used"));
-                setState(BleCentralState::Unsupported);
+                setState(BleCentralState::Unknown);
             } else {
                 explainOnce(QStringLiteral("Bluetooth: BlueZ did not answer (%1)").arg(error.message()));
                 setState(BleCentralState::Unknown);

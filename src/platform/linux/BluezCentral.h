@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BleCentral.h"
+#include "platform/Log.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -66,7 +67,7 @@ class BluezCentral : public QObject, public BleCentral {
     Delegate* delegate_ = nullptr;
     BleCentralState state_ = BleCentralState::Unknown;
     bool stateReported_ = false;
-    QString lastReason_;
+    log::ChangedLine reason_;
     QDBusServiceWatcher* watcher_ = nullptr;
     QSet<QString> inUse_;                                // peripherals this program connected
     QSet<QString> awaitingServices_;                     // discovery waits for ServicesResolved
