@@ -45,8 +45,16 @@ void HttpTransfer::send(QNetworkAccessManager* manager, const QNetworkRequest& r
                 reply->abort();
             }
         });
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge](qint64 received, qint64 announced) {
+                         if (!*tooLarge && (received > kMaxReplyBytes || announced > kMaxReplyBytes)) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     QObject::connect(
-        reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, done = std::move(done)] {
+        reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, tooLarge, done = std::move(done)] {
             if (auto* scheduler = Seam<Scheduler>::tryGet()) {
                 scheduler->cancel(timer);
             }
@@ -54,7 +62,13 @@ void HttpTransfer::send(QNetworkAccessManager* manager, const QNetworkRequest& r
             result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             result.contentType = mimeType(reply->header(QNetworkRequest::ContentTypeHeader));
             result.body = reply->readAll();
-            if (*timedOut) {
+            if (*tooLarge) {
+                result.body.clear();
+                result.error = NetError::badReply(
+                    QString(
+                        "The reply is larger than %1 MB, which no reply of the service is; it was not read")
+                        .arg(kMaxReplyBytes / (1024 * 1024)));
+            } else if (*timedOut) {
                 result.error = NetError::transport(QNetworkReply::TimeoutError, "The request timed out");
             } else if (result.status != 0 && (result.status < 200 || result.status > 299)) {
                 result.error = NetError::httpStatus(

@@ -30,6 +30,10 @@ class HttpTransfer {
   public:
     using Fields = QList<std::pair<QString, QString>>;
 
+    // No reply of the services comes near this; a larger one (announced or received) is aborted and the
+    // request fails with a bad-reply error.
+    static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
     // Sends `body` (or `multipart`, which the transfer then owns) and calls `done` exactly once, on the main
     // thread.
     static void send(QNetworkAccessManager* manager, const QNetworkRequest& request, const QByteArray& verb,

@@ -16,9 +16,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 using sorvel::KXHttpRequestManager;
 using sorvel::NetError;
@@ -440,4 +443,51 @@ TEST(KXHttpRequestManager, ReachabilityIsOnlyKnownUnreachableWhenTheSystemSaysSo
     reachability.change(sorvel::NetworkReachability::Status::Unknown);
     reachability.change(sorvel::NetworkReachability::Status::Reachable);
     EXPECT_EQ(reported, (QList<bool>{false, true}));
+}
+
+TEST(HttpTransfer, AReplyBeyondTheSizeCapFailsCleanlyWhetherAnnouncedOrNot) {
+    struct Case {
+        bool announced;  // with a Content-Length header, or a body that simply runs until the close
+        qint64 size;
+        bool accepted;
+    };
+    constexpr qint64 cap = sorvel::HttpTransfer::kMaxReplyBytes;
+    for (const Case& c : {Case{true, cap, true}, Case{true, cap + 1, false}, Case{false, cap, true},
+                          Case{false, cap + 1, false}}) {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server, c] {
+            QTcpSocket* peer = server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, c] {
+                if (!peer->readAll().contains("\r\n\r\n")) {
+                    return;
+                }
+                QByteArray head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+                if (c.announced) {
+                    head += "Content-Length: " + QByteArray::number(c.size) + "\r\n";
+                }
+                peer->write(head + "\r\n");
+                QByteArray body(c.size, ' ');
+                body[0] = '[';
+                body[c.size - 1] = ']';
+                peer->write(body);
+                peer->disconnectFromHost();
+            });
+        });
+        QNetworkAccessManager network;
+        std::optional<sorvel::HttpResult> result;
+        sorvel::HttpTransfer::send(
+            &network, QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/").arg(server.serverPort()))), "GET",
+            {}, nullptr, 30000, [&result](const sorvel::HttpResult& r) { result = r; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 30000)) << c.size;
+        EXPECT_EQ(!result->error.has_value(), c.accepted) << c.announced << " " << c.size;
+        if (c.accepted) {
+            EXPECT_EQ(result->body.size(), c.size);
+        } else {
+            EXPECT_TRUE(result->body.isEmpty());
+            EXPECT_TRUE(result->error->message.contains("larger than 8 MB"))
+                << result->error->message.toStdString();
+        }
+    }
 }

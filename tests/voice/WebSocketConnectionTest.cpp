@@ -235,3 +235,21 @@ TEST(WebSocketConnection, OwnerMayDestroyTheConnectionFromItsCallbacks) {
     EXPECT_EQ(connection, nullptr);
     QTest::qWait(20);  // the socket is deleted later, without a callback into the gone object
 }
+
+TEST(WebSocketConnection, AMessageBeyondTheSizeCapEndsTheConnectionWithoutDeliveringIt) {
+    LoopbackServer server;
+    Recorder recorder;
+    WebSocketConnection connection(recorder.handlers());
+    connection.open(server.url());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.isOpen(); }));
+    ASSERT_TRUE(server.waitForClient());
+    server.client()->sendTextMessage(
+        QString(WebSocketConnection::kMaxIncomingMessageBytes, 'a'));  // at the cap
+    server.client()->sendBinaryMessage(QByteArray(WebSocketConnection::kMaxIncomingMessageBytes + 1, 'b'));
+    server.client()->sendTextMessage("after the large one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 10000));
+    ASSERT_EQ(recorder.events.size(), 3) << recorder.events.join("\n").left(300).toStdString();
+    EXPECT_EQ(recorder.events[1].size(),
+              QString("text:").size() + WebSocketConnection::kMaxIncomingMessageBytes);
+    EXPECT_TRUE(recorder.events[2].startsWith("close:1009")) << recorder.events[2].toStdString();
+}

@@ -24,6 +24,8 @@ void WebSocketConnection::open(const QUrl& url, qint64 connectTimeoutMs) {
     started_ = true;
     state_ = ReadyState::Connecting;
     socket_ = new QWebSocket();
+    socket_->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
+    socket_->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     connectSignals();
     connectTimer_.start(connectTimeoutMs, [this] {
         if (state_ != ReadyState::Connecting) {

@@ -30,6 +30,9 @@ class WebSocketConnection {
 
     static constexpr qint64 kDefaultConnectTimeoutMs = 60000;
     static constexpr qint64 kDefaultDrainTimeoutMs = 10000;
+    // No result message of a recognition service comes near this; a peer that sends more is cut off with
+    // close code 1009 (message too big) and the connection ends in onClose.
+    static constexpr qint64 kMaxIncomingMessageBytes = 1024 * 1024;
 
     struct Handlers {
         std::function<void()> onOpen;
