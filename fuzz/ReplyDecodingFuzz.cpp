@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the decoders of outside replies: the request scenes' decoding by result type and
 // the translation reply.
+#include "FuzzSupport.h"
 #include "foundation/KXHttpRequestManager.h"
 #include "foundation/SceneReplyDecoder.h"
 
@@ -11,6 +12,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool environmentReady = (sorvel::fuzz::setUpEnvironment(), true);
+    (void)environmentReady;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     sorvel::KXHttpRequestManager::translationOfReply(bytes);
     const QJsonDocument document = QJsonDocument::fromJson(bytes);

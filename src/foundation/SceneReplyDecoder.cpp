@@ -36,6 +36,26 @@ std::optional<Report> checkCode(const QJsonObject& reply, const SceneReplyDecode
     return failure(NetError{text, code, text});
 }
 
+QString jsonKind(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Object:
+            return QString("an object of %1 members").arg(value.toObject().size());
+        case QJsonValue::Array:
+            return QString("a list of %1 items").arg(value.toArray().size());
+        case QJsonValue::String:
+            return QString("a text of %1 characters").arg(value.toString().size());
+        case QJsonValue::Double:
+            return "a number";
+        case QJsonValue::Bool:
+            return "a truth value";
+        case QJsonValue::Null:
+            return "null";
+        case QJsonValue::Undefined:
+            return "nothing";
+    }
+    return {};
+}
+
 Report firstTranslation(const QJsonValue& reply) {
     if (!reply.isArray()) {
         return unexpectedShape("no list of translations");
@@ -139,8 +159,9 @@ SceneReplyDecoder::Report SceneReplyDecoder::decode(const QJsonValue& reply, con
     if (fields.resultBackType == 4) {
         return firstSemanticValue(object);
     }
-    KXLog("%1", QStringLiteral("QJsonObject"));
     const QJsonValue data = object.value(fields.oneFloorField);
+    // The shape of what the caller gets, never its content: the data may hold a token.
+    KXLog("reply field \"%1\" holds %2", fields.oneFloorField, jsonKind(data));
     if (data.isObject() && !fields.twoFloorField.isEmpty()) {
         return {true, data.toObject().value(fields.twoFloorField).toVariant()};
     }

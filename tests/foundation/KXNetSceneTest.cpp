@@ -8,6 +8,7 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/SceneReplyDecoder.h"
 #include "foundation/XRLLocalizedString.h"
+#include "platform/Log.h"
 #include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
@@ -116,6 +117,27 @@ TEST(SceneReplyDecoder, DecodesEachResultTypeAndAlwaysReportsOnce) {
         SceneReplyDecoder::decode(QJsonValue(QJsonValue::Undefined), fields(0)).payload.value<NetError>();
     EXPECT_EQ(empty.code, -2);
     EXPECT_EQ(empty.domain, sorvel::XRLLocalizedString::xrlAppLocalizedString("系统错误"));
+}
+
+TEST(SceneReplyDecoder, LogsTheShapeOfTheDataItHandsBackButNeverItsContent) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    struct Case {
+        const char* reply;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{R"({"rc":0,"data":{"access_token":"t0k3n","n":1}})", "holds an object of 2 members"},
+          Case{R"({"rc":0,"data":["t0k3n"]})", "holds a list of 1 items"},
+          Case{R"({"rc":0,"data":"t0k3n"})", "holds a text of 5 characters"},
+          Case{R"({"rc":0})", "holds nothing"}}) {
+        lines.clear();
+        SceneReplyDecoder::decode(json(c.reply), fields(2));
+        ASSERT_EQ(lines.size(), 1) << c.reply;
+        EXPECT_TRUE(lines.first().contains(QString("reply field \"data\" ") + c.logged))
+            << lines.first().toStdString();
+        EXPECT_FALSE(lines.first().contains("t0k3n"));
+    }
 }
 
 TEST(KXNetBaseScene, SendsTheCommonParametersAndTheSceneHeaderAsGiven) {
