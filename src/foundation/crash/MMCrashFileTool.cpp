@@ -1,5 +1,7 @@
 #include "foundation/crash/MMCrashFileTool.h"
 
+#include "platform/AppPaths.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -96,10 +98,9 @@ void number(int fd, unsigned long long value) {
 bool MMCrashFileTool::prepare(const QString& absolutePath) {
     const QByteArray encoded = QFile::encodeName(QDir::cleanPath(absolutePath));
     if (encoded.isEmpty() || static_cast<size_t>(encoded.size()) + 1 > kPathCapacity ||
-        !QDir().mkpath(absolutePath)) {
+        AppPaths::ensureDir(absolutePath).isEmpty()) {  // every level it creates is private
         return false;
     }
-    ::chmod(encoded.constData(), 0700);
     std::memcpy(preparedDirectory, encoded.constData(), static_cast<size_t>(encoded.size()));
     preparedDirectory[encoded.size()] = '\0';
     preparedUtcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
