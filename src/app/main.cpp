@@ -137,7 +137,6 @@ int main(int argc, char* argv[]) {
     }
     installPlatform();
     sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
-    sorvel::ServiceSettings::shared().logStartReport();
     // The appearance is known before any window is built.
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();
@@ -147,6 +146,8 @@ int main(int argc, char* argv[]) {
     sorvel::fillHomeWindow(sorvel::AppDelegate::shared()->homeWc()->window());
     launch.applicationDidFinishLaunching();
     KXLog("Sorvel starts");
+    // After the launch, so that the report is in this run's log file.
+    sorvel::ServiceSettings::shared().logStartReport();
 
     const int status = QApplication::exec();
     KXLog("Sorvel ends");
