@@ -6,13 +6,13 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
-#include "shell/home/GlobalDragWatcher.h"
 #include "shell/home/HomeMenuView.h"
 #include "shell/home/HomeTabLayout.h"
 #include "shell/home/SecondaryWindows.h"
 #include "shell/home/TranslationPanelHook.h"
 #include "shell/web/HomeWebView.h"
 #include "shell/web/OtherAiWebView.h"
+#include "translate/events/MMEventMonitor.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -107,10 +107,8 @@ HomeViewController::HomeViewController(QWidget* parent)
 }
 
 HomeViewController::~HomeViewController() {
-    if (monitorInstalled_) {
-        if (GlobalDragWatcher* watcher = Seam<GlobalDragWatcher>::tryGet()) {
-            watcher->stop();
-        }
+    if (globalEventMonitor_) {
+        globalEventMonitor_->stop();
     }
 }
 
@@ -288,22 +286,22 @@ AppUpdateWindowController* HomeViewController::updatetWindow() {
 // ----------------------------------------------------------------------------------------------
 
 void HomeViewController::beginGlobalEventMonitor() {
-    GlobalDragWatcher* watcher = Seam<GlobalDragWatcher>::tryGet();
+    if (globalEventMonitor_) {
+        globalEventMonitor_->stop();
+        globalEventMonitor_.reset();
+    }
     if (LanguageManger::sharedLanguageManger()->transOpen()) {
-        if (!watcher) {
-            KXLog("no global drag watcher: selection translation cannot start");
-            return;
-        }
-        watcher->stop();
-        watcher->start(
-            [this] { selectionTimer_.start(kSelectionDelayMs, [this] { showTranslateWindow(); }); });
-        monitorInstalled_ = true;
+        constexpr quint64 mask =
+            inputEventMask(InputEventType::LeftMouseDown) | inputEventMask(InputEventType::LeftMouseDragged);
+        globalEventMonitor_ = MMEventMonitor::globalMonitorWithEvent(mask, [this](const InputEvent& event) {
+            // The request fires 0.5 s after the last drag of a selection; a press alone does nothing.
+            if (event.type == InputEventType::LeftMouseDragged) {
+                selectionTimer_.start(kSelectionDelayMs, [this] { showTranslateWindow(); });
+            }
+        });
+        globalEventMonitor_->start();
         return;
     }
-    if (watcher && monitorInstalled_) {
-        watcher->stop();
-    }
-    monitorInstalled_ = false;
     selectionTimer_.stop();
     if (TranslationPanelHook* panel = Seam<TranslationPanelHook>::tryGet()) {
         panel->hidden();

@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 namespace sorvel {
@@ -18,6 +20,7 @@ namespace sorvel {
 class AppUpdateWindowController;
 class HomeMenuView;
 class HomeWebView;
+class MMEventMonitor;
 class OtherAiWebView;
 
 // The content of the home window: a top bar with the model's logo, the tab strip and the window buttons, and
@@ -53,7 +56,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     QPushButton* tabButton(int tag) const;
     bool isRefresh() const { return isRefresh_; }
     bool isMax() const { return isMax_; }
-    bool globalMonitorInstalled() const { return monitorInstalled_; }
+    bool globalMonitorInstalled() const { return globalEventMonitor_ != nullptr; }
 
     // The tab entries ({"tabName", "url", "encryptParam"}); built on first use and again for another model.
     const QList<QJsonObject>& tabList();
@@ -114,7 +117,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     bool isRefresh_ = false;
     bool isMax_ = false;
     bool isRecord_ = false;
-    bool monitorInstalled_ = false;
+    std::unique_ptr<MMEventMonitor> globalEventMonitor_;
     Timer selectionTimer_;
     Timer returnTimer_;
     QPoint dragOffset_;

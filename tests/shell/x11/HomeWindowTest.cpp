@@ -4,12 +4,13 @@
 
 #include "device/DeviceConfigManger.h"
 #include "device/firmware/AppUpdateWindowController.h"
+#include "fakes/FakeGlobalInput.h"
 #include "fakes/FakeHidManager.h"
 #include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
-#include "shell/home/GlobalDragWatcher.h"
+#include "platform/linux/XInputGlobalInput.h"
 #include "shell/home/HomeMenuView.h"
 #include "shell/home/HomeTabLayout.h"
 #include "shell/home/HomeViewController.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,22 +46,6 @@ class RecordingTranslationPanel : public TranslationPanelHook {
     void hidden() override { ++hides; }
     int translations = 0;
     int hides = 0;
-};
-
-class FakeDragWatcher : public GlobalDragWatcher {
-  public:
-    void start(std::function<void()> onLeftDrag) override {
-        handler = std::move(onLeftDrag);
-        ++starts;
-    }
-    void stop() override { handler = nullptr; }
-    void drag() {
-        if (handler) {
-            handler();
-        }
-    }
-    std::function<void()> handler;
-    int starts = 0;
 };
 
 // Writes a model configuration with AI tabs that point at the test server.
@@ -83,7 +69,6 @@ class HomeWindowTest : public testing::Test {
         qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
         windows = &Seam<SecondaryWindows>::install(std::make_unique<RecordingSecondaryWindows>());
         panel = &Seam<TranslationPanelHook>::install(std::make_unique<RecordingTranslationPanel>());
-        watcher = &Seam<GlobalDragWatcher>::install(std::make_unique<FakeDragWatcher>());
         Seam<SavePanel>::install(std::make_unique<AnsweringSavePanel>());
         server.page("/SorvelH5/", recordingPage("<p id='page'>device</p>"));
         server.page("/SorvelCommon/", recordingPage("<p id='page'>noDevice</p>"));
@@ -125,7 +110,6 @@ class HomeWindowTest : public testing::Test {
     QTemporaryDir models;
     RecordingSecondaryWindows* windows = nullptr;
     RecordingTranslationPanel* panel = nullptr;
-    FakeDragWatcher* watcher = nullptr;
 };
 
 // The device links' notifications switch the pages: a receiver that identifies its mouse brings the device
@@ -258,31 +242,72 @@ TEST_F(HomeWindowTest, MenuAndWindowButtons) {
 // Drags in other applications ask the panel once, 0.5 s after the last drag; switching selection translation
 // on twice keeps one watch, switching it off stops the watch, hides the panel and drops a pending request.
 TEST_F(HomeWindowTest, SelectionGestureTiming) {
+    auto& input = Seam<GlobalInput>::install(std::make_unique<FakeGlobalInput>());
     LanguageManger::sharedLanguageManger()->setTransOpen(true);
     auto& clock = Seam<Scheduler>::install(std::make_unique<VirtualScheduler>());
     HomeViewController* home = openHome();
     NotificationCenter::defaultCenter().post("WordEnableNotification");
     EXPECT_TRUE(home->globalMonitorInstalled());
-    EXPECT_EQ(watcher->starts, 2);
+    EXPECT_EQ(input.monitorCount(), 1);
 
-    watcher->drag();
+    input.send(InputEventType::LeftMouseDown);
+    input.send(InputEventType::LeftMouseDragged);
     clock.advance(200);
-    watcher->drag();
+    input.send(InputEventType::LeftMouseDragged);
     clock.advance(499);
     EXPECT_EQ(panel->translations, 0);
     clock.advance(1);
     EXPECT_EQ(panel->translations, 1);
+    input.send(InputEventType::LeftMouseDown);  // a press alone asks for nothing
     clock.advance(2000);
     EXPECT_EQ(panel->translations, 1);
 
-    watcher->drag();
+    input.send(InputEventType::LeftMouseDragged);
     LanguageManger::sharedLanguageManger()->setTransOpen(false);
     NotificationCenter::defaultCenter().post("WordEnableNotification");
     clock.advance(1000);
     EXPECT_EQ(panel->translations, 1);
     EXPECT_EQ(panel->hides, 1);
-    EXPECT_FALSE(watcher->handler);
+    EXPECT_EQ(input.monitorCount(), 0);
     EXPECT_FALSE(home->globalMonitorInstalled());
+}
+
+// Real drags through the X server's test extension: two drags in another application 0.2 s apart give one
+// request; a drag over the home window itself gives none.
+TEST_F(HomeWindowTest, SelectionGestureWithRealDrags) {
+    Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
+    LanguageManger::sharedLanguageManger()->setTransOpen(true);
+    HomeViewController* home = openHome();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(home->homeWindow()));
+    // Each run of drags is one xdotool command chain, so the machine's load cannot stretch the pauses between
+    // its steps past the gesture's 0.5 s.
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_EQ(process.exitCode(), 0) << qPrintable(arguments.join(' '));
+    };
+    const auto drag = [](int x, int y) {
+        QStringList steps{"mousemove", QString::number(x), QString::number(y), "mousedown", "1"};
+        for (int step = 0; step < 4; ++step) {
+            steps << "mousemove_relative"
+                  << "--"
+                  << "5"
+                  << "3";
+        }
+        return steps << "mouseup"
+                     << "1";
+    };
+    const QRect window = home->homeWindow()->frameGeometry();
+    const QPoint outside(window.right() + 40, window.bottom() + 40);
+    xdotool(drag(outside.x(), outside.y()) + QStringList{"sleep", "0.2"} + drag(outside.x(), outside.y()));
+    ASSERT_TRUE(waitUntil([&] { return panel->translations == 1; }, 5000));
+    QTest::qWait(1000);
+    EXPECT_EQ(panel->translations, 1);
+
+    xdotool(drag(window.center().x(), window.center().y() + 100));
+    QTest::qWait(1200);
+    EXPECT_EQ(panel->translations, 1) << "a drag over our own window asks for nothing";
 }
 
 // Pasted text in the visible AI page is submitted with Return 0.5 s later: a press and its release to the
