@@ -135,6 +135,27 @@ void KXHomeViewModel::requestNetCustomizeCmdList(Callback callback) {
         });
 }
 
+void KXHomeViewModel::sendCustomCommandScene(std::shared_ptr<KXNetSceneInterface> scene, const char* doneLine,
+                                             const char* failedLine, std::function<void()> apply,
+                                             Callback callback) {
+    std::weak_ptr<bool> alive = alive_;
+    client()->httpRequestWithScene(scene, [alive, doneLine, failedLine, apply = std::move(apply),
+                                           callback = std::move(callback)](bool ok, const QVariant& payload) {
+        if (alive.expired()) {
+            return;
+        }
+        if (ok) {
+            KXLog(QString::fromUtf8(doneLine));
+            apply();
+        } else {
+            KXLog(QString::fromUtf8(failedLine));
+        }
+        if (callback) {
+            callback(ok, payload);
+        }
+    });
+}
+
 void KXHomeViewModel::requestCreateCustomizeCmd(const std::optional<KXVoiceCommandItem>& row,
                                                 Callback callback) {
     if (!row) {
@@ -146,24 +167,14 @@ void KXHomeViewModel::requestCreateCustomizeCmd(const std::optional<KXVoiceComma
     parameters.insert(QStringLiteral("customCmd"), row->customCmd.value_or(QString()));
     parameters.insert(QStringLiteral("cmdType"), row->cmdType.value_or(QString()));
     scene->setMyParameters(parameters);
-    std::weak_ptr<bool> alive = alive_;
-    client()->httpRequestWithScene(
-        scene, [this, alive, item = *row, callback = std::move(callback)](bool ok, const QVariant& payload) {
-            if (alive.expired()) {
-                return;
-            }
-            if (ok) {
-                KXLog("请求添加成功！");
-                customizeCmdListArray().append(item);
-                DQWSqliteOperation::shareOperation()->insertDataBaseWithtableName(
-                    QString::fromLatin1(kCustomizeTable), KXVoiceCommandRow(item), {});
-            } else {
-                KXLog("请求添加失败！");
-            }
-            if (callback) {
-                callback(ok, payload);
-            }
-        });
+    sendCustomCommandScene(
+        scene, "请求添加成功！", "请求添加失败！",
+        [this, item = *row] {
+            customizeCmdListArray().append(item);
+            DQWSqliteOperation::shareOperation()->insertDataBaseWithtableName(
+                QString::fromLatin1(kCustomizeTable), KXVoiceCommandRow(item), {});
+        },
+        std::move(callback));
 }
 
 void KXHomeViewModel::requestDeleteCustomizeCmd(const std::optional<KXVoiceCommandItem>& row,
@@ -175,26 +186,16 @@ void KXHomeViewModel::requestDeleteCustomizeCmd(const std::optional<KXVoiceComma
     QVariantMap parameters = KXNetBaseScene::commonParameters();
     parameters.insert(QStringLiteral("customCmd"), row->customCmd.value_or(QString()));
     scene->setMyParameters(parameters);
-    std::weak_ptr<bool> alive = alive_;
-    client()->httpRequestWithScene(
-        scene, [this, alive, item = *row, callback = std::move(callback)](bool ok, const QVariant& payload) {
-            if (alive.expired()) {
-                return;
-            }
-            if (ok) {
-                KXLog("请求删除成功！");
-                customizeCmdListArray().removeIf(
-                    [&item](const KXVoiceCommandItem& each) { return sameCommand(each, item); });
-                DQWSqliteOperation::shareOperation()->delectDataBaseWithtableName(
-                    QString::fromLatin1(kCustomizeTable), QStringLiteral("customCmd"),
-                    item.customCmd.value_or(QString()), {});
-            } else {
-                KXLog("请求删除失败！");
-            }
-            if (callback) {
-                callback(ok, payload);
-            }
-        });
+    sendCustomCommandScene(
+        scene, "请求删除成功！", "请求删除失败！",
+        [this, item = *row] {
+            customizeCmdListArray().removeIf(
+                [&item](const KXVoiceCommandItem& each) { return sameCommand(each, item); });
+            DQWSqliteOperation::shareOperation()->delectDataBaseWithtableName(
+                QString::fromLatin1(kCustomizeTable), QStringLiteral("customCmd"),
+                item.customCmd.value_or(QString()), {});
+        },
+        std::move(callback));
 }
 
 void KXHomeViewModel::requestCreateMyAppListCmd(const KXVoiceCommandItem& row, Callback callback) {

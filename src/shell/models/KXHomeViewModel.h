@@ -15,6 +15,10 @@
 class QObject;
 
 namespace sorvel {
+class KXNetSceneInterface;
+}
+
+namespace sorvel {
 
 // Three lists of voice commands for a home screen: the common commands of the back end, the user's custom
 // commands kept on the back end, and a local list of the user's applications, each mirrored in a table of the
@@ -58,6 +62,10 @@ class KXHomeViewModel {
     void mirror(const QVariant& payload, std::optional<QList<KXVoiceCommandItem>>& list,
                 const QString& table);
     static QList<KXVoiceCommandItem> tableRows(const QString& table);
+    // Sends an add or delete scene; on success logs `doneLine` and runs `apply` (list and table), else logs
+    // `failedLine`; the completion gets the outcome either way. The reply holds the model weakly.
+    void sendCustomCommandScene(std::shared_ptr<KXNetSceneInterface> scene, const char* doneLine,
+                                const char* failedLine, std::function<void()> apply, Callback callback);
 
     std::optional<QList<KXVoiceCommandItem>> commonCmdListArray_;
     std::optional<QList<KXVoiceCommandItem>> customizeCmdListArray_;
