@@ -1,5 +1,7 @@
 #include "platform/ServiceSettings.h"
 
+#include "platform/LoopbackHost.h"
+
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
@@ -44,13 +46,6 @@ const QList<KnownService>& knownServices() {
 
 QString key(const char* section, const QString& name) {
     return QString::fromLatin1(section) + '/' + name;
-}
-
-// localhost, ::1 and 127.0.0.0/8: addresses that never leave the machine.
-bool isLoopbackHost(const QString& host) {
-    static const QRegularExpression loopbackV4(QStringLiteral(R"(^127(\.\d{1,3}){3}$)"));
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           host == QLatin1String("::1") || loopbackV4.match(host).hasMatch();
 }
 
 const QRegularExpression& namePattern() {

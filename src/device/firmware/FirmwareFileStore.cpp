@@ -4,10 +4,10 @@
 #include "foundation/HttpTransfer.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
+#include "platform/LoopbackHost.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QSaveFile>
 
@@ -29,9 +29,7 @@ bool FirmwareFileStore::isAllowedAddress(const QUrl& url) {
     if (url.scheme() == QLatin1String("https")) {
         return true;
     }
-    const QHostAddress host(url.host());
-    return url.scheme() == QLatin1String("http") &&
-           (host.isLoopback() || url.host() == QLatin1String("localhost"));
+    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
 QString FirmwareFileStore::imageProblem(const QByteArray& image) {

@@ -1,8 +1,7 @@
 #include "shell/web/MakerWebHost.h"
 
+#include "platform/LoopbackHost.h"
 #include "platform/ServiceSettings.h"
-
-#include <QHostAddress>
 
 namespace sorvel {
 
@@ -18,12 +17,7 @@ bool isUsableBase(const QUrl& url) {
 }  // namespace
 
 bool MakerWebHost::isLoopback(const QUrl& url) {
-    const QString host = url.host();
-    if (host == QLatin1String("localhost")) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return isLoopbackHost(url.host());
 }
 
 QString MakerWebHost::baseUrl() {

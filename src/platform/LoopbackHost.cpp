@@ -1,0 +1,15 @@
+#include "platform/LoopbackHost.h"
+
+#include <QHostAddress>
+
+namespace sorvel {
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace sorvel
