@@ -270,6 +270,8 @@ TEST_F(FirmwareUpdate, ErasesEveryTouchedSectorAndReportsEraseProgress) {
         {0x10000, 8192, {0x10000, 0x11000}, 28.89},
         {0x1000, 0x1000, {0x1000}, 0},
         {0, 8193, {0, 4096, 8192}, 20.0},
+        // Ends at the top of the address space: the next sector and piece addresses wrap around to 0.
+        {0xFFFFF800U, 0x800, {0xFFFFF800U}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -283,6 +285,7 @@ TEST_F(FirmwareUpdate, ErasesEveryTouchedSectorAndReportsEraseProgress) {
         loader.run();
         QCoreApplication::processEvents();
         EXPECT_EQ(loader.erased, c.erased);
+        EXPECT_EQ(loader.flash, validImage(c.size));
         EXPECT_EQ(reports.completions, 1);
         ASSERT_GE(reports.progress_.size(), 3);
         if (c.firstEraseProgress > 0) {

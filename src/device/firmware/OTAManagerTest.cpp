@@ -147,7 +147,7 @@ void OTAManagerTest::_handleCharacteristicResponseData(const std::optional<QByte
             break;
         }
         case Erasing:
-            if (otaTrunk_.erase_base_addr < imageEnd()) {
+            if (offsetOf(otaTrunk_.erase_base_addr) < quint64(binData_.size())) {
                 const float fraction =
                     static_cast<float>(otaTrunk_.erase_base_addr) / static_cast<float>(imageEnd());
                 KXLog("🥈 开始擦除地址: %1, 进度 %2",
@@ -162,8 +162,8 @@ void OTAManagerTest::_handleCharacteristicResponseData(const std::optional<QByte
             }
             break;
         case Writing:
-            if (otaTrunk_.update_addr < imageEnd()) {
-                const quint64 sent = otaTrunk_.update_addr - otaTrunk_.base_addr;
+            if (offsetOf(otaTrunk_.update_addr) < quint64(binData_.size())) {
+                const quint64 sent = offsetOf(otaTrunk_.update_addr);
                 KXLog("🥉 已传输文件传输大小 %1 byte, bin文件总大小 %2 ", sent,
                       binData_.size());
                 const float fraction = static_cast<float>(sent) / static_cast<float>(binData_.size());
@@ -194,8 +194,8 @@ void OTAManagerTest::_sendOTAEraseCmd() {
 }
 
 void OTAManagerTest::_sendOTAFileDataCmd() {
-    const quint64 offset = otaTrunk_.update_addr - otaTrunk_.base_addr;
-    const quint64 remaining = imageEnd() - otaTrunk_.update_addr;
+    const quint64 offset = offsetOf(otaTrunk_.update_addr);
+    const quint64 remaining = quint64(binData_.size()) - offset;
     const qsizetype length = static_cast<qsizetype>(std::min<quint64>(kPieceSize, remaining));
     sendCommand(
         buildCmdUpdateData(binData_.mid(static_cast<qsizetype>(offset), length), otaTrunk_.update_addr));

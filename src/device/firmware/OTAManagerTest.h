@@ -89,6 +89,11 @@ class OTAManagerTest {
     void finish();
     void later(std::function<void(OTAManagerTestDelegate*)> report);
     quint64 imageEnd() const { return quint64(otaTrunk_.base_addr) + quint64(binData_.size()); }
+    // How far into the image a flash address lies. The sector and piece counters are 32-bit flash addresses
+    // that step past the image's end; for an image ending near the top of the address space that step wraps
+    // around, and comparing offsets instead of addresses keeps the wrapped address from looking like one
+    // still inside the image (it would erase the start of the flash).
+    quint64 offsetOf(quint32 address) const { return quint32(address - otaTrunk_.base_addr); }
 
     OTAManagerTestDelegate* delegate_ = nullptr;
     quint64 otaStatus_ = Done;
