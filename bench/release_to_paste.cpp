@@ -1,6 +1,7 @@
 // How long the program takes from the release of a voice key to the paste keystroke, against a loopback AIUI
 // peer that answers the final result at once, beside the bare loopback WebSocket round trip that the path
 // cannot avoid. Each benchmark reports the median and the 95th percentile of its runs (microseconds).
+#include "BenchSupport.h"
 #include "device/BluetoothManager.h"
 #include "fakes/RecordingKeySynthesizer.h"
 #include "foundation/KXUserInfoData.h"
@@ -23,9 +24,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 using namespace sorvel;
 using sorvel::test::AiuiPeer;
@@ -39,35 +38,8 @@ constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
 // all.
 AiuiPeer* service = nullptr;
 
-// Runs the event loop until `done` holds.
-template <class Condition>
-void spinUntil(Condition done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-// Median and 95th percentile of the runs, in microseconds, as counters of the benchmark.
-class Samples {
-  public:
-    void add(qint64 nanoseconds) { values_.push_back(nanoseconds); }
-    void report(benchmark::State& state) {
-        if (values_.empty()) {
-            return;
-        }
-        std::sort(values_.begin(), values_.end());
-        auto at = [this](double fraction) {
-            const auto index = static_cast<size_t>(fraction * static_cast<double>(values_.size() - 1));
-            return static_cast<double>(values_[index]) / 1000.0;
-        };
-        state.counters["median_us"] = at(0.5);
-        state.counters["p95_us"] = at(0.95);
-        state.counters["runs"] = static_cast<double>(values_.size());
-    }
-
-  private:
-    std::vector<qint64> values_;
-};
+using bench::Samples;
+using bench::spinUntil;
 
 // The reference: one binary message to a loopback WebSocket server and its text answer back.
 void LoopbackWebSocketRoundTrip(benchmark::State& state) {
@@ -92,11 +64,9 @@ void LoopbackWebSocketRoundTrip(benchmark::State& state) {
         timer.start();
         client.sendBinaryMessage("--end--");
         spinUntil([&] { return answered; });
-        const qint64 elapsed = timer.nsecsElapsed();
-        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
-        samples.add(elapsed);
+        samples.record(state, timer.nsecsElapsed());
     }
-    samples.report(state);
+    samples.report(state, Samples::Unit::Microseconds);
 }
 BENCHMARK(LoopbackWebSocketRoundTrip)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
@@ -132,11 +102,9 @@ void RecogniserEndToFinalReport(benchmark::State& state) {
         timer.start();
         recogniser->endAsrRecognition();
         spinUntil([&] { return catcher.final; });
-        const qint64 elapsed = timer.nsecsElapsed();
-        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
-        samples.add(elapsed);
+        samples.record(state, timer.nsecsElapsed());
     }
-    samples.report(state);
+    samples.report(state, Samples::Unit::Microseconds);
     recogniser->setDelagate(nullptr);
 }
 BENCHMARK(RecogniserEndToFinalReport)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
@@ -180,11 +148,9 @@ void ReleaseReportToPasteKeystroke(benchmark::State& state) {
         parser->receivedMessage(test::keyReport(0x22));
         parser->receivedMessage(frames.mid(32 * 5));  // the notification that follows the release
         spinUntil([&] { return keys.strokes.size() > pastes; });
-        const qint64 elapsed = timer.nsecsElapsed();
-        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
-        samples.add(elapsed);
+        samples.record(state, timer.nsecsElapsed());
     }
-    samples.report(state);
+    samples.report(state, Samples::Unit::Microseconds);
 }
 BENCHMARK(ReleaseReportToPasteKeystroke)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
