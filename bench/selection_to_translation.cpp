@@ -97,9 +97,47 @@ void BareHttpRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BareHttpRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// The drag of a user over the word in the helper's field at (50, 50), 400 x 40: press before the word, move
+// in relative steps (an absolute move warps the pointer, which is no drag), release after it.
+std::unique_ptr<QProcess> startDrag() {
+    auto process = std::make_unique<QProcess>();
+    QStringList chain = QStringLiteral("mousemove 52 70 mousedown 1 sleep 0.05").split(' ');
+    for (int step = 0; step < 4; ++step) {
+        chain += QStringLiteral("mousemove_relative 62 0 sleep 0.03").split(' ');
+    }
+    chain += QStringLiteral("mouseup 1").split(' ');
+    process->start("xdotool", chain);
+    return process;
+}
+
+// The other program: a text field holding the word. The helper ends by itself after a minute, so each run of
+// a benchmark starts its own.
+std::unique_ptr<test::PasteTargetProcess> startOtherProgram() {
+    auto source = std::make_unique<test::PasteTargetProcess>();
+    if (!source->waitUntilReady()) {
+        return nullptr;
+    }
+    QProcess typing;
+    typing.start("xdotool", {"type", kWord});
+    if (!source->waitForText(kWord)) {
+        return nullptr;
+    }
+    typing.waitForFinished(5000);
+    return source;
+}
+
 // A second reference: reading the selected word from the other program that owns PRIMARY, which the path
 // does once after the wait.
 void BarePrimarySelectionRead(benchmark::State& state) {
+    const std::unique_ptr<test::PasteTargetProcess> source = startOtherProgram();
+    const std::unique_ptr<QProcess> drag = source ? startDrag() : nullptr;
+    if (!drag || !spinUntil([&] {
+            return drag->state() == QProcess::NotRunning &&
+                   Seam<PrimarySelection>::get().text() == QLatin1String(kWord);
+        })) {
+        state.SkipWithError("the drag in the other program selected nothing");
+        return;
+    }
     Samples samples;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -107,7 +145,7 @@ void BarePrimarySelectionRead(benchmark::State& state) {
         const QString text = Seam<PrimarySelection>::get().text();
         const qint64 elapsed = timer.nsecsElapsed();
         if (text != QLatin1String(kWord)) {
-            state.SkipWithError("the other program does not hold the word in PRIMARY");
+            state.SkipWithError("the other program no longer holds the word in PRIMARY");
             break;
         }
         samples.record(state, elapsed);
@@ -133,25 +171,12 @@ class PaintWatch : public QObject {
     std::function<void()> painted_;
 };
 
-// The drag of a user over the word in the helper's field at (50, 50), 400 x 40: press before the word, move
-// in relative steps (an absolute move warps the pointer, which is no drag), release after it.
-std::unique_ptr<QProcess> startDrag() {
-    auto process = std::make_unique<QProcess>();
-    QStringList chain{"mousemove", "52", "70", "mousedown", "1", "sleep", "0.05"};
-    for (int step = 0; step < 4; ++step) {
-        chain << "mousemove_relative"
-              << "62"
-              << "0"
-              << "sleep"
-              << "0.03";
-    }
-    chain << "mouseup"
-          << "1";
-    process->start("xdotool", chain);
-    return process;
-}
-
 void DragToTranslationOnScreen(benchmark::State& state) {
+    const std::unique_ptr<test::PasteTargetProcess> source = startOtherProgram();
+    if (!source) {
+        state.SkipWithError("the other program did not take the word");
+        return;
+    }
     TranslateWindowController panel;
     TranslateViewController& content = *panel.viewController();
     TextView* shown = content.resultView()->normalResultView()->textView();
@@ -235,7 +260,6 @@ void DragToTranslationOnScreen(benchmark::State& state) {
     state.counters["requests"] = static_cast<double>(peer->requests().size() - requestsBefore);
 }
 BENCHMARK(DragToTranslationOnScreen)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-// After the drags, so that the other program owns PRIMARY.
 BENCHMARK(BarePrimarySelectionRead)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void setSetting(const char* key, const QString& value) {
@@ -265,17 +289,6 @@ int main(int argc, char** argv) {
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
-
-    // The other program: a text field holding the word.
-    test::PasteTargetProcess source;
-    QProcess typing;
-    if (source.waitUntilReady()) {
-        typing.start("xdotool", {"type", kWord});
-    }
-    if (!source.waitForText(kWord)) {
-        std::fprintf(stderr, "the helper's field did not take the word\n");
-        return 1;
-    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
