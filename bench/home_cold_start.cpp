@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     }
     ::setenv("DISPLAY", xvfb.display().toUtf8().constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus started on the side, as in the tests
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
     }
     ::setenv("DISPLAY", xvfb.display().toUtf8().constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus started on the side, as in the tests
     ::setenv("LC_ALL", "C.UTF-8", 1);
     QApplication app(argc, argv);
     test::TestEnvironment::beginTest();

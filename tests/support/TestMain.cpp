@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
 #endif
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    // No session bus: tests that need one start their own (PrivateDbus). Without this, the first use of the
+    // session bus (Qt's accessibility bridge on the X server does that) has the D-Bus library start a bus
+    // itself by forking dbus-launch from a threaded process: under the sanitizer the forked child can inherit
+    // a held allocator lock and spin for ever while the test waits for it, and when it works it leaves a
+    // stray bus daemon behind.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
     QApplication app(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironmentPerTest);
