@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QWebEngineView>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -105,14 +104,11 @@ BENCHMARK(HomeWindowFirstBridgeReply)->UseManualTime()->Iterations(30)->Unit(ben
 
 int main(int argc, char** argv) {
     // A private X server, as the program runs on one; the engine without GPU and, as root, without sandbox.
-    test::XvfbServer xvfb;
-    if (!xvfb.isRunning()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.error()));
+    const std::unique_ptr<test::XvfbServer> xvfb = test::startDisplayForThisProcess();
+    if (!xvfb) {
         return 1;
     }
-    ::setenv("DISPLAY", xvfb.display().toUtf8().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus started on the side, as in the tests
+    test::TestEnvironment::withoutSessionBus();
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -269,14 +269,11 @@ void setSetting(const char* key, const QString& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    test::XvfbServer xvfb;
-    if (!xvfb.isRunning()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.error()));
+    const std::unique_ptr<test::XvfbServer> xvfb = test::startDisplayForThisProcess();
+    if (!xvfb) {
         return 1;
     }
-    ::setenv("DISPLAY", xvfb.display().toUtf8().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus started on the side, as in the tests
+    test::TestEnvironment::withoutSessionBus();
     ::setenv("LC_ALL", "C.UTF-8", 1);
     QApplication app(argc, argv);
     test::TestEnvironment::beginTest();

@@ -58,6 +58,10 @@ void TestEnvironment::endTest() {
     currentHome().reset();
 }
 
+void TestEnvironment::withoutSessionBus() {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 void TestEnvironment::installDefaultSeams() {
     // The store makes its folder itself, and keeps the settings in memory when it cannot.
     Seam<KeyValueStore>::install(

@@ -19,6 +19,13 @@ class TestEnvironment {
     static QString configDir();     // $XDG_CONFIG_HOME/sorvel
     static QString documentsDir();  // $XDG_DATA_HOME/sorvel/Documents
 
+    // No session bus for this process and its children (call before the Qt application exists); tests that
+    // need one start their own (PrivateDbus). Without this, the first use of the session bus (Qt's
+    // accessibility bridge on an X server does that) has the D-Bus library start a bus itself by forking
+    // dbus-launch from a threaded process: under the sanitizer the forked child can inherit a held allocator
+    // lock and spin for ever while the test waits for it, and when it works it leaves a stray bus daemon.
+    static void withoutSessionBus();
+
     // Installs the default seams again (for example after a test replaced one and wants the real one back).
     static void installDefaultSeams();
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,6 +68,17 @@ XvfbServer::~XvfbServer() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }
+}
+
+std::unique_ptr<XvfbServer> startDisplayForThisProcess() {
+    auto xvfb = std::make_unique<XvfbServer>();
+    if (!xvfb->isRunning()) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb->error()));
+        return nullptr;
+    }
+    ::setenv("DISPLAY", xvfb->display().toUtf8().constData(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return xvfb;
 }
 
 }  // namespace sorvel::test

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <memory>
+
 namespace sorvel::test {
 
 // A private X server for tests. Xvfb picks a free display itself (-displayfd), so parallel tests never
@@ -24,5 +26,10 @@ class XvfbServer {
     QString display_;
     QString error_;
 };
+
+// Starts a private X server and makes it the display of this process's Qt application (created after this
+// call): DISPLAY and the xcb platform. Null, with the reason on standard error, when the server does not
+// start.
+std::unique_ptr<XvfbServer> startDisplayForThisProcess();
 
 }  // namespace sorvel::test
