@@ -98,10 +98,7 @@ TEST(PocketsphinxRecognizer, EveryEnglishUsesTheUsModel) {
     for (int run = 0; run < 2; ++run) {
         const Reports reports = recognise(recognizer, "en-IN", speech);
         EXPECT_TRUE(reports.error.isEmpty()) << qPrintable(reports.error);
-        // Served by the US English model: a text comes back. What it says is the key-word test's concern;
-        // under a heavily loaded machine this synthetic clip was seen to decode to other words now and then.
-        EXPECT_TRUE(reports.finished);
-        EXPECT_FALSE(reports.finalText.isEmpty());
+        EXPECT_TRUE(reports.finalText.contains("calculat")) << run << " => " << qPrintable(reports.finalText);
     }
     EXPECT_EQ(lines.filter("en-IN").size(), 1) << qPrintable(lines.join('\n'));
     sorvel::log::setSinkForTesting(nullptr);

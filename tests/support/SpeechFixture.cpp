@@ -12,8 +12,10 @@ QByteArray spokenPcm16k(const QString& phrase, int wordsPerMinute) {
         return {};
     }
     QProcess sox;
-    sox.start("sox",
-              {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-L", "-t", "raw", "-"});
+    // No dither: sox otherwise adds noise from a time-seeded generator when it resamples, and the same
+    // phrase would reach the recogniser as different samples on every run.
+    sox.start("sox", {"-D", wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-L", "-t",
+                      "raw", "-"});
     if (!sox.waitForFinished(30000) || sox.exitCode() != 0) {
         return {};
     }
