@@ -1,7 +1,6 @@
 #include "shell/windows/FeedBackWindow.h"
 
 #include "device/DeviceConfigManger.h"
-#include "foundation/KXHttpRequestManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/StringCoding.h"
 #include "foundation/XRLLocalizedString.h"
@@ -131,20 +130,7 @@ void FeedBackWindow::sureAction() {
         showWindowMessage(this, windowText("信息不能为空"), windowText("请填写完整后再创建"));
         return;
     }
-    QPointer<FeedBackWindow> window(this);
-    KXHttpRequestManager::sharedKXHttpRequestManager()->httpSendFeedbackWithParameters(
-        feedbackParameters(),
-        [window](const QJsonValue&) {
-            if (window) {
-                showWindowMessage(window, windowText("请求成功"), QString());
-            }
-        },
-        [window](const NetError&) {
-            if (window) {
-                showWindowMessage(window, windowText("请求失败"), QString());
-            }
-        },
-        switBtn_->isChecked());
+    sendFeedbackReportingOn(this, feedbackParameters(), switBtn_->isChecked());
 }
 
 void FeedBackWindow::cancelAction() {

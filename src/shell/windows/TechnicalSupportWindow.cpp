@@ -1,7 +1,6 @@
 #include "shell/windows/TechnicalSupportWindow.h"
 
 #include "device/DeviceConfigManger.h"
-#include "foundation/KXHttpRequestManager.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -88,18 +87,7 @@ void TechnicalSupportWindow::upLogAction() {
                 KXLog("All Other return code %1", response);
                 return;
             }
-            KXHttpRequestManager::sharedKXHttpRequestManager()->httpSendFeedbackWithParameters(
-                {},
-                [window](const QJsonValue&) {
-                    if (window) {
-                        showWindowMessage(window, windowText("请求成功"), QString());
-                    }
-                },
-                [window](const NetError&) {
-                    if (window) {
-                        showWindowMessage(window, windowText("请求失败"), QString());
-                    }
-                });
+            sendFeedbackReportingOn(window, {}, true);
         });
 }
 
