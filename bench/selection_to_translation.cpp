@@ -11,13 +11,13 @@
 #include "BenchSupport.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
-#include "platform/ServiceSettings.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "shell/home/HomeViewController.h"
 #include "support/PasteTargetProcess.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
 #include "translate/events/MMEventMonitor.h"
@@ -262,10 +262,6 @@ void DragToTranslationOnScreen(benchmark::State& state) {
 BENCHMARK(DragToTranslationOnScreen)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarePrimarySelectionRead)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-void setSetting(const char* key, const QString& value) {
-    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,9 +277,9 @@ int main(int argc, char** argv) {
 
     BaiduTranslatePeer service(kAppId, kSecret);
     peer = &service;
-    setSetting("baidu/base_url", service.baseUrl());
-    setSetting("baidu/app_id", kAppId);
-    setSetting("baidu/secret_key", kSecret);
+    test::setServiceSetting("baidu/base_url", service.baseUrl());
+    test::setServiceSetting("baidu/app_id", kAppId);
+    test::setServiceSetting("baidu/secret_key", kSecret);
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());

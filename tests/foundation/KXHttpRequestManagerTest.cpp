@@ -5,8 +5,8 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
-#include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -46,19 +46,15 @@ struct LogCapture {
     }
 };
 
-void setSetting(const char* key, const QString& value) {
-    qputenv(sorvel::ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
-
 void configureAll(const LoopbackHttpServer& server) {
-    setSetting("backend/base_url", server.baseUrl() + "/");
-    setSetting("language_server/base_url", server.baseUrl());
-    setSetting("baidu/base_url", server.baseUrl());
-    setSetting("baidu/app_id", kAppId);
-    setSetting("baidu/secret_key", kSecretKey);
-    setSetting("baidu_ocr/base_url", server.baseUrl());
-    setSetting("baidu_ocr/client_id", kClientId);
-    setSetting("baidu_ocr/client_secret", kClientSecret);
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl() + "/");
+    sorvel::test::setServiceSetting("language_server/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu/app_id", kAppId);
+    sorvel::test::setServiceSetting("baidu/secret_key", kSecretKey);
+    sorvel::test::setServiceSetting("baidu_ocr/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu_ocr/client_id", kClientId);
+    sorvel::test::setServiceSetting("baidu_ocr/client_secret", kClientSecret);
 }
 
 // The outcome of one request: exactly one callback is expected.
@@ -171,10 +167,10 @@ TEST(KXHttpRequestManager, RequestsWithoutTheirSettingsFailAtOnceNamingTheKey) {
         {"baidu_ocr/client_secret",
          [](Outcome& o) { manager()->getBaiduOcrTokenSuccess(o.json(), o.failure()); }},
     };
-    setSetting("baidu/base_url", server.baseUrl());
-    setSetting("baidu/app_id", kAppId);
-    setSetting("baidu_ocr/base_url", server.baseUrl());
-    setSetting("baidu_ocr/client_id", kClientId);
+    sorvel::test::setServiceSetting("baidu/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu/app_id", kAppId);
+    sorvel::test::setServiceSetting("baidu_ocr/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu_ocr/client_id", kClientId);
     for (const Case& c : cases) {
         Outcome outcome;
         c.send(outcome);
@@ -416,7 +412,7 @@ TEST(KXHttpRequestManager, NetworkErrorTextsLoseTheirAddresses) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString base = QString("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    setSetting("baidu_ocr/base_url", base);
+    sorvel::test::setServiceSetting("baidu_ocr/base_url", base);
     sorvel::LanguageManger::sharedLanguageManger()->setAccessToken("secret-token");
     LogCapture log;
     Outcome outcome;

@@ -9,8 +9,8 @@
 #include "foundation/SceneReplyDecoder.h"
 #include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
-#include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,6 @@ struct Reports {
     QVariant payload() const { return all.first().second; }
     NetError error() const { return all.first().second.value<NetError>(); }
 };
-
-void setSetting(const char* key, const QString& value) {
-    qputenv(sorvel::ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
 
 // A scene of the base kind whose address the test chooses.
 class AddressScene : public sorvel::KXNetBaseScene {
@@ -142,7 +138,7 @@ TEST(SceneReplyDecoder, LogsTheShapeOfTheDataItHandsBackButNeverItsContent) {
 
 TEST(KXNetBaseScene, SendsTheCommonParametersAndTheSceneHeaderAsGiven) {
     LoopbackHttpServer server;
-    setSetting("backend/base_url", server.baseUrl() + "/");
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl() + "/");
     sorvel::KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->setSn("kxwo0a00aabbccdd");
     server.enqueue(ScriptedHttpReply::json(R"({"ip":"127.0.0.1"})"));
     Reports reports;
@@ -185,7 +181,7 @@ TEST(KXNetBaseScene, SendsTheCommonParametersAndTheSceneHeaderAsGiven) {
 
 TEST(KXNetBaseScene, PostSendsItsParametersOrItsOwnBody) {
     LoopbackHttpServer server;
-    setSetting("backend/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl());
     auto feedback = std::make_shared<sorvel::KXFeedbackScene>();
     feedback->setMyParameters({{"content", "hello"}, {"n", 2}});
     server.enqueue(ScriptedHttpReply::json(R"({"rc":0,"data":{"id":9}})"));
@@ -211,7 +207,7 @@ TEST(KXNetBaseScene, PostSendsItsParametersOrItsOwnBody) {
 
 TEST(KXNetBaseScene, EveryFailureReportsOnceWithItsReason) {
     LoopbackHttpServer server;
-    setSetting("backend/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl());
     struct Case {
         const char* what;
         ScriptedHttpReply reply;
@@ -253,7 +249,7 @@ TEST(KXNetBaseScene, MissingAddressesAndSilentServersFail) {
     EXPECT_TRUE(unset.error().message.contains("backend/base_url"));
 
     LoopbackHttpServer server;
-    setSetting("backend/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl());
     sorvel::test::TestEnvironment::restartProgram();  // settings are read once per run
     auto& clock =
         sorvel::Seam<sorvel::Scheduler>::install(std::make_unique<sorvel::test::VirtualScheduler>());
@@ -273,8 +269,8 @@ TEST(KXNetBaseScene, MissingAddressesAndSilentServersFail) {
 
 TEST(KXNetBaseScene, TheBaiduTokenSceneHandsBackTheToken) {
     LoopbackHttpServer server;
-    setSetting("baidu_ocr/base_url", server.baseUrl());
-    setSetting("backend/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("baidu_ocr/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl());
     auto scene = std::make_shared<sorvel::KXBaiduAccessNetScene>();
     scene->setMyParameters({{"grant_type", "client_credentials"}});
     server.enqueue(ScriptedHttpReply::json(R"({"access_token":"24.abc","expires_in":2592000})"));

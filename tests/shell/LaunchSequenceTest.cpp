@@ -3,12 +3,12 @@
 #include "foundation/LanguageManger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
-#include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
 #include "shell/login/LoginItem.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LanguageBootstrap.h"
 #include "shell/startup/LaunchSequence.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,6 @@ using test::RecordedHttpRequest;
 using test::ScriptedHttpReply;
 
 namespace {
-
-void setSetting(const char* key, const QString& value) {
-    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
 
 enum class Answer { Ok, Failure, OtherCode };
 
@@ -54,10 +50,10 @@ ScriptedHttpReply configurationReply(Answer answer, const QString& name) {
 class StartupPeer {
   public:
     StartupPeer(Answer chinese, Answer pageLanguage) {
-        setSetting("language_server/base_url", server.baseUrl());
-        setSetting("baidu_ocr/base_url", server.baseUrl());
-        setSetting("baidu_ocr/client_id", "client");
-        setSetting("baidu_ocr/client_secret", "secret");
+        test::setServiceSetting("language_server/base_url", server.baseUrl());
+        test::setServiceSetting("baidu_ocr/base_url", server.baseUrl());
+        test::setServiceSetting("baidu_ocr/client_id", "client");
+        test::setServiceSetting("baidu_ocr/client_secret", "secret");
         server.setHandler([=](const RecordedHttpRequest& request) {
             if (request.path() == "/oauth/2.0/token") {
                 return ScriptedHttpReply::json(R"({"access_token":"token-1"})");
@@ -235,7 +231,7 @@ TEST(LaunchSequence, TheClientAddressComesFromTheBackEndOrIsChina) {
                           {ScriptedHttpReply::text("down", "text/plain", 503), "中国"}};
     for (const Case& c : cases) {
         LoopbackHttpServer server;
-        setSetting("backend/base_url", server.baseUrl());
+        test::setServiceSetting("backend/base_url", server.baseUrl());
         server.enqueue(c.reply);
         KXUserInfoData::sharedKXUserInfoData()->setNetIPAddress("");
         LaunchSequence::getSystemIpFromSercvice();

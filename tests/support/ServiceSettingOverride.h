@@ -12,4 +12,9 @@ inline void setServiceSetting(const char* key, const QString& value) {
     qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
 }
 
+// Takes the key's value away again, so that the next test reads services.ini or the key's default.
+inline void clearServiceSetting(const char* key) {
+    qunsetenv(ServiceSettings::environmentName(key).toUtf8().constData());
+}
+
 }  // namespace sorvel::test

@@ -7,10 +7,10 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
-#include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
 #include "shell/services/AppDelegate.h"
 #include "support/AlertWait.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "translate/capture/OcrImageEncoding.h"
 #include "translate/capture/RegionGeometry.h"
@@ -316,12 +316,11 @@ class RegionRecognition : public RegionCapture {
   protected:
     void SetUp() override {
         RegionCapture::SetUp();
-        qputenv(ServiceSettings::environmentName("baidu_ocr/base_url").toUtf8().constData(),
-                ocrPeer.baseUrl().toUtf8());
+        test::setServiceSetting("baidu_ocr/base_url", ocrPeer.baseUrl());
         LanguageManger::sharedLanguageManger()->setAccessToken("24.a+b/c=&x");
     }
     void TearDown() override {
-        qunsetenv(ServiceSettings::environmentName("baidu_ocr/base_url").toUtf8().constData());
+        test::clearServiceSetting("baidu_ocr/base_url");
         RegionCapture::TearDown();
     }
 

@@ -1,6 +1,6 @@
 #include "foundation/KXHttpRequestManager.h"
-#include "platform/ServiceSettings.h"
 #include "servers/LoopbackHttpServer.h"
+#include "support/ServiceSettingOverride.h"
 #include "voice/commands/KXAddCommandScene.h"
 #include "voice/commands/KXCommonCmdListScene.h"
 #include "voice/commands/KXCustomInstructionScene.h"
@@ -16,16 +16,10 @@
 using sorvel::test::LoopbackHttpServer;
 using sorvel::test::ScriptedHttpReply;
 
-namespace {
-void setSetting(const char* key, const QString& value) {
-    qputenv(sorvel::ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
-}  // namespace
-
 TEST(ServerCommandScenes, EachSceneSendsItsMethodAndPathAndDecodesItsType) {
     LoopbackHttpServer server;
-    setSetting("backend/base_url", server.baseUrl());
-    setSetting("semantic_analysis/base_url", server.baseUrl() + "/sa");
+    sorvel::test::setServiceSetting("backend/base_url", server.baseUrl());
+    sorvel::test::setServiceSetting("semantic_analysis/base_url", server.baseUrl() + "/sa");
     const QByteArray reply = R"({"rc":0,"data":{"id":1},"semantic":[{"pars":[{"value":"weather"}]}]})";
     struct Case {
         std::shared_ptr<sorvel::KXNetSceneInterface> scene;

@@ -1,10 +1,10 @@
 #include "platform/Seam.h"
 #include "platform/linux/XInputGlobalInput.h"
+#include "support/Xdotool.h"
 #include "translate/events/MMEventMonitor.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -14,18 +14,9 @@ using namespace sorvel;
 
 namespace {
 
-// Real pointer input through the X server's test extension, as another program's user would move the mouse.
-// Only relative moves come as device motion; an absolute "mousemove" warps the pointer, which is no motion of
-// the mouse and reaches no monitor.
-// The event loop keeps running meanwhile, as it does in the program: the pointer's position is read when an
-// event is handled, so events must not pile up while the pointer moves on.
-void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000));
-    ASSERT_EQ(process.exitCode(), 0) << qPrintable(arguments.join(' '));
-    QTest::qWait(30);
-}
+// Another program's user moving the mouse. Only relative moves come as device motion; an absolute
+// "mousemove" warps the pointer, which is no motion of the mouse and reaches no monitor.
+using test::xdotool;
 
 struct Recorder {
     std::vector<InputEvent> events;

@@ -4,12 +4,12 @@
 #include "fakes/FakeScreenGrabber.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
-#include "platform/ServiceSettings.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/X11KeyGrabber.h"
 #include "servers/LoopbackHttpServer.h"
 #include "shell/keys/GlobalKeys.h"
+#include "support/ServiceSettingOverride.h"
 #include "translate/capture/ScreenRegionSelector.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/windows/SpeechParsingManager.h"
@@ -48,17 +48,13 @@ void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << qPrintable(arguments.join(' '));
 }
 
-void setSetting(const char* key, const QString& value) {
-    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
-
 class RegionCaptureOnX : public testing::Test {
   protected:
     void SetUp() override {
-        setSetting("baidu_ocr/base_url", services.baseUrl());
-        setSetting("baidu/base_url", services.baseUrl());
-        setSetting("baidu/app_id", "20240101000000001");
-        setSetting("baidu/secret_key", "loopback-secret");
+        test::setServiceSetting("baidu_ocr/base_url", services.baseUrl());
+        test::setServiceSetting("baidu/base_url", services.baseUrl());
+        test::setServiceSetting("baidu/app_id", "20240101000000001");
+        test::setServiceSetting("baidu/secret_key", "loopback-secret");
         LanguageManger::sharedLanguageManger()->setAccessToken("24.loopback+token");
         Seam<ScreenGrabber>::install(std::make_unique<QtScreenGrabber>());
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
@@ -89,7 +85,7 @@ class RegionCaptureOnX : public testing::Test {
     }
     void TearDown() override {
         for (const char* key : {"baidu_ocr/base_url", "baidu/base_url", "baidu/app_id", "baidu/secret_key"}) {
-            qunsetenv(ServiceSettings::environmentName(key).toUtf8().constData());
+            test::clearServiceSetting(key);
         }
     }
 

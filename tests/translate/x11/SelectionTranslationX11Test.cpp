@@ -2,13 +2,14 @@
 // real XTest drag selects it (so that client owns PRIMARY), and the real panel translates it through a
 // loopback translation service.
 #include "platform/Seam.h"
-#include "platform/ServiceSettings.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "support/PasteTargetProcess.h"
+#include "support/ServiceSettingOverride.h"
+#include "support/Xdotool.h"
 #include "translate/events/MMEventMonitor.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -27,20 +27,7 @@ namespace sorvel {
 namespace {
 
 using test::BaiduTranslatePeer;
-
-// Runs xdotool (input through XTest) while this program's event loop keeps running, as it does while a user
-// drags: the press and the selection's change reach the program in the order in which they happen.
-void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000));
-    ASSERT_EQ(process.exitCode(), 0) << qPrintable(arguments.join(' '));
-    QTest::qWait(30);
-}
-
-void setSetting(const char* key, const QString& value) {
-    qputenv(ServiceSettings::environmentName(key).toUtf8().constData(), value.toUtf8());
-}
+using test::xdotool;
 
 const QString kAppId = "20240101000000001";
 const QString kSecret = "loopback-secret";
@@ -48,16 +35,16 @@ const QString kSecret = "loopback-secret";
 class SelectionTranslationOnX : public testing::Test {
   protected:
     void SetUp() override {
-        setSetting("baidu/base_url", peer.baseUrl());
-        setSetting("baidu/app_id", kAppId);
-        setSetting("baidu/secret_key", kSecret);
+        test::setServiceSetting("baidu/base_url", peer.baseUrl());
+        test::setServiceSetting("baidu/app_id", kAppId);
+        test::setServiceSetting("baidu/secret_key", kSecret);
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
         Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
         for (const char* key : {"baidu/base_url", "baidu/app_id", "baidu/secret_key"}) {
-            qunsetenv(ServiceSettings::environmentName(key).toUtf8().constData());
+            test::clearServiceSetting(key);
         }
     }
 
