@@ -30,4 +30,8 @@ QString path(const QString& relativePath) {
     return QFileInfo::exists(full) ? full : QString();
 }
 
+QString imagePath(const QString& name) {
+    return path(QStringLiteral("images/%1.png").arg(name));
+}
+
 }  // namespace sorvel::Resources

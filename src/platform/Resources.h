@@ -11,6 +11,8 @@ namespace Resources {
 QString dir();
 // Absolute path of a file below the resource folder; empty when it does not exist.
 QString path(const QString& relativePath);
+// The path of the picture "images/<name>.png"; empty when it does not exist.
+QString imagePath(const QString& name);
 }  // namespace Resources
 
 }  // namespace sorvel

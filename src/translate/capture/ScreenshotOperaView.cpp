@@ -29,7 +29,7 @@ void ScreenshotOperaView::createSubviews() {
         button->setProperty("tag", tag);
         button->setGeometry(width() - 4 * kButtonSize + kButtonSize * i, 0, kButtonSize, kButtonSize);
         button->setAutoRaise(true);
-        button->setIcon(QIcon(Resources::path(QString("images/%1.png").arg(kImageNames[i]))));
+        button->setIcon(QIcon(Resources::imagePath(kImageNames[i])));
         button->setIconSize(QSize(24, 24));
         connect(button, &QToolButton::clicked, this, [this, tag] { buttonClicked(tag); });
     }

@@ -29,12 +29,10 @@ bool MMPointInRect(QPointF point, const QRectF& rect) {
            point.y() <= rect.y() + rect.height();
 }
 
-namespace {
 bool halfOpenPointInRect(QPointF point, const QRectF& rect) {
     return point.x() >= rect.x() && point.y() >= rect.y() && point.x() < rect.x() + rect.width() &&
            point.y() < rect.y() + rect.height();
 }
-}  // namespace
 
 std::optional<qsizetype> screenIndexAtPoint(QPointF point, const QList<ScreenArea>& screens) {
     for (qsizetype i = 0; i < screens.size(); ++i) {

@@ -28,6 +28,9 @@ struct DesktopProbe {
 // Inclusive point-in-rectangle test: the maximum edges belong to the rectangle. A coordinate that is not a
 // number is outside.
 bool MMPointInRect(QPointF point, const QRectF& rect);
+// The same with the maximum edges left out, so that two rectangles that share an edge never both hold a
+// point.
+bool halfOpenPointInRect(QPointF point, const QRectF& rect);
 
 // The screen that holds `point`: the first whose frame holds it with its maximum edges left out, else the
 // first whose frame holds it with them, so a pointer on the outer edge of the last screen still finds that

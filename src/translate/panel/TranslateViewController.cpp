@@ -55,10 +55,6 @@ const char* const kFoldToolTips[] = {"折叠", "展开"};
 const char* const kLinkToolTip = "跳转网页";
 const char* const kStaleAnswerLog = "过滤失效的网络回调 %1";
 const char* const kClickInsideLog = "❌ 鼠标在翻译 window 内部点击依旧触发了全局事件";
-
-QString imagePath(const QString& name) {
-    return Resources::path(QStringLiteral("images/%1.png").arg(name));
-}
 }  // namespace
 
 TranslateViewController::TranslateViewController(std::vector<std::unique_ptr<Translate>> engines,
@@ -108,8 +104,8 @@ QPushButton* TranslateViewController::makeToggleButton(const QString& image, con
     auto* button = new ImageButton(this);
     button->setCheckable(true);
     QIcon icon;
-    icon.addFile(imagePath(image), {}, QIcon::Normal, QIcon::Off);
-    icon.addFile(imagePath(alternateImage.isEmpty() ? image : alternateImage), {}, QIcon::Normal, QIcon::On);
+    icon.addFile(Resources::imagePath(image), {}, QIcon::Normal, QIcon::Off);
+    icon.addFile(Resources::imagePath(alternateImage), {}, QIcon::Normal, QIcon::On);
     button->setIcon(icon);
     return button;
 }
@@ -128,8 +124,9 @@ void TranslateViewController::setupViews() {
     connect(foldButton_, &QPushButton::clicked, this, [this] { foldPressed(); });
 
     // The link button opens a page and never stays pressed.
-    linkButton_ = makeToggleButton("link", {});
-    linkButton_->setCheckable(false);
+    auto* link = new ImageButton(this);
+    link->setImageNamed("link");
+    linkButton_ = link;
     linkButton_->setToolTip(kLinkToolTip);
     connect(linkButton_, &QPushButton::clicked, this, [this] { linkPressed(); });
 
@@ -371,10 +368,7 @@ void TranslateViewController::handleOutsideClick(const InputEvent& event) {
     if (!window_) {
         return;
     }
-    const QRectF frame = window_->frameGeometry();
-    const QPointF point = event.globalPosition;
-    if (point.x() >= frame.x() && point.y() >= frame.y() && point.x() < frame.x() + frame.width() &&
-        point.y() < frame.y() + frame.height()) {
+    if (halfOpenPointInRect(event.globalPosition, window_->frameGeometry())) {
         KXLog(kClickInsideLog);
         return;
     }

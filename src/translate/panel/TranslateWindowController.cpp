@@ -48,10 +48,8 @@ void TranslateWindowController::showAtMouseLocation() {
 }
 
 void TranslateWindowController::ensureShowAtMouseLocation() {
-    if (!hadShow_) {
-        showAtMouseLocation();
-    }
-    if (window_->isVisible() && Configuration::shared().isPin()) {
+    // A pinned panel already on screen stays where the user put it.
+    if (hadShow_ && window_->isVisible() && Configuration::shared().isPin()) {
         return;
     }
     showAtMouseLocation();

@@ -7,11 +7,9 @@
 #include "translate/snip/SnipWindow.h"
 #include "translate/snip/SnipWindowController.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace sorvel {
 
@@ -74,15 +72,12 @@ void Snip::startMonitors() {
 }
 
 void Snip::stopMonitors() {
-    // The next snip makes new ones. A monitor may be the caller (a right click): it goes after its handler.
-    auto retired = std::make_shared<std::vector<std::unique_ptr<MMEventMonitor>>>();
-    for (std::unique_ptr<MMEventMonitor>* monitor : {&mouseMoveMonitor_, &rightMouseDownMonitor_}) {
-        if (*monitor) {
-            (*monitor)->stop();
-            retired->push_back(std::move(*monitor));
+    // Kept for the next snip; stopping from inside a monitor's own handler (a right click) is safe.
+    for (MMEventMonitor* monitor : {mouseMoveMonitor_.get(), rightMouseDownMonitor_.get()}) {
+        if (monitor) {
+            monitor->stop();
         }
     }
-    QTimer::singleShot(0, qApp, [retired] { retired->clear(); });
 }
 
 void Snip::observeScreens() {

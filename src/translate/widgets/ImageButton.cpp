@@ -14,7 +14,7 @@ ImageButton::ImageButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void ImageButton::setImageNamed(const QString& name) {
-    setIcon(QIcon(Resources::path(QStringLiteral("images/%1.png").arg(name))));
+    setIcon(QIcon(Resources::imagePath(name)));
 }
 
 }  // namespace sorvel

@@ -20,6 +20,12 @@ const char* const kText = "#333333";
 const char* const kTextDark = "#FFFFFF";
 const char* const kPartOfSpeech = "#999999";
 
+// The dictionary entry of a result, read in place (layout asks for it at every size query); empty for none.
+const TranslateWordResult& wordOf(const TranslateResult& result) {
+    static const TranslateWordResult kNoWord;
+    return result.wordResult ? *result.wordResult : kNoWord;
+}
+
 // Where the rows have come to while they are placed: the lowest element so far and the last related-word
 // header. Geometry is computed, and applied only when asked.
 struct Cursor {
@@ -121,7 +127,7 @@ void WordResultView::refreshWithResult(const TranslateResult& result) {
         delete element;
     elements_.clear();
 
-    const TranslateWordResult word = result.wordResult ? *result.wordResult : TranslateWordResult{};
+    const TranslateWordResult& word = wordOf(result);
     for (const TranslatePhonetic& phonetic : word.phonetics) {
         label(phonetic.name, kText, kTextDark);
         if (!phonetic.value.isEmpty())
@@ -161,7 +167,7 @@ int WordResultView::placeRows(int width, bool apply) const {
     at.next = elements_.cbegin();
     at.apply = apply;
     const auto size = [&] { return naturalSize(*at.next); };
-    const TranslateWordResult word = result_.wordResult ? *result_.wordResult : TranslateWordResult{};
+    const TranslateWordResult& word = wordOf(result_);
 
     for (qsizetype i = 0; i < word.phonetics.size(); ++i) {
         const TranslatePhonetic& phonetic = word.phonetics[i];

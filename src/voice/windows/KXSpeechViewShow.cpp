@@ -19,7 +19,7 @@ constexpr int kWindowWidth = 190;
 constexpr int kWindowHeight = 40;
 
 QPixmap imageNamed(const QString& name) {
-    const QString path = Resources::path(QStringLiteral("images/%1.png").arg(name));
+    const QString path = Resources::imagePath(name);
     return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 }  // namespace
