@@ -2,6 +2,7 @@
 
 #include "device/DeviceConfigManger.h"
 #include "device/firmware/AppUpdateWindowController.h"
+#include "foundation/KXHttpRequestManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
@@ -17,9 +18,12 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWebEngineView>
@@ -262,6 +266,28 @@ void HomeViewController::openAI() {
     if (QPushButton* first = tabButton(kFirstTabTag + 1)) {
         buttonAction(first);
     }
+}
+
+void HomeViewController::checkUpdate() {
+    const KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+    const QVariantMap parameters{{"model", QString::number(mouse->deviceNum())},
+                                 {"firmwareVersion", mouse->softwareVersion()}};
+    QPointer<HomeViewController> weak(this);
+    KXHttpRequestManager::sharedKXHttpRequestManager()->checkUpdate(
+        parameters,
+        [weak](const QJsonValue& reply) {
+            KXLog("检查更新--%1", QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact));
+            const QJsonValue update = reply.toObject().value(QStringLiteral("datas"));
+            // A text says there is no update. Only a description can be offered: anything else (missing,
+            // a list, a number) would open an update window with nothing to download.
+            if (!weak || !update.isObject()) {
+                return;
+            }
+            weak->otaDic_ = update.toObject().toVariantMap();
+            weak->setWebShowFirmwareUpgrade();
+            weak->openUpgradeFirmwareView();
+        },
+        [](const NetError&) {});
 }
 
 void HomeViewController::openUpgradeFirmwareView() {

@@ -72,7 +72,10 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     void beginGlobalEventMonitor();
     void showTranslateWindow();
 
-    // The firmware-version reply; set only by the firmware check.
+    // Asks the firmware service whether a newer firmware exists for the connected mouse; when the answer
+    // describes one, the home page shows its upgrade entry and the firmware update window opens with it.
+    void checkUpdate();
+    // The firmware-version reply; set by the firmware check.
     void setOtaDic(const QVariantMap& reply) { otaDic_ = reply; }
     QVariantMap otaDic() const { return otaDic_; }
     // The firmware update window, created on first use.

@@ -21,6 +21,7 @@
 #include "shell/web/HomeWebView.h"
 #include "shell/web/OtherAiWebView.h"
 #include "support/ScriptedMouse.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,61 @@ TEST_F(HomeWindowTest, MenuAndWindowButtons) {
     NotificationCenter::defaultCenter().post("UpgradeFirmwareNotification");
     EXPECT_TRUE(home->updatetWindow()->isVisible());
     EXPECT_EQ(home->updatetWindow()->url(), server.baseUrl() + "/firmware.bin");
+}
+
+// The firmware check asks the firmware service about the connected mouse. Only a reply that describes an
+// update shows the page's upgrade entry and opens the update window with it; "no update", a reply without a
+// description and a failing service change nothing.
+TEST_F(HomeWindowTest, TheFirmwareCheckOffersOnlyADescribedUpdate) {
+    setServiceSetting("firmware/base_url", server.baseUrl());
+    server.page("/SorvelCommon/", recordingPage("<p id='page'>noDevice</p>",
+                                                "var showFirmwareUpgrade = record('showFirmwareUpgrade');"));
+    KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+    mouse->setDeviceNum(901);
+    mouse->setSoftwareVersion("1.0.3");
+    HomeViewController* home = openHome();
+    QWebEnginePage* page = home->webView()->webView()->page();
+    ASSERT_TRUE(waitForJs(page, "typeof showFirmwareUpgrade === 'function'", 15000));
+    const auto offered = [&] {
+        return evaluateJs(page, "window.calls.indexOf('showFirmwareUpgrade:true') >= 0").toBool();
+    };
+
+    const QString path = "/api-product/firmwareManagement/compareVersion";
+    const QByteArray update =
+        QJsonDocument(QJsonObject{{"datas", QJsonObject{{"version", "1.2"},
+                                                        {"url", server.baseUrl() + "/firmware.bin"}}}})
+            .toJson();
+    struct Case {
+        const char* name;
+        ScriptedHttpReply reply;
+        bool offers;
+    };
+    const Case cases[] = {
+        {"no update", ScriptedHttpReply::json(R"({"code":200,"datas":"已是最新版本"})"), false},
+        {"no description", ScriptedHttpReply::json(R"({"code":200,"datas":[]})"), false},
+        {"failing service", ScriptedHttpReply::text("down", "text/plain", 500), false},
+        {"an update", ScriptedHttpReply::json(update), true},
+    };
+    for (const Case& c : cases) {
+        server.file(path, c.reply);
+        const int before = server.requestCount(path);
+        home->checkUpdate();
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount(path) == before + 1; }, 5000)) << c.name;
+        const QMap<QString, QString> query = server.requests().last().queryFields();
+        EXPECT_EQ(query.value("model"), "901") << c.name;
+        EXPECT_EQ(query.value("firmwareVersion"), "1.0.3") << c.name;
+        if (!c.offers) {
+            QTest::qWait(300);
+            EXPECT_TRUE(home->otaDic().isEmpty()) << c.name;
+            EXPECT_FALSE(home->updatetWindow()->isVisible()) << c.name;
+            EXPECT_FALSE(offered()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return home->updatetWindow()->isVisible(); }, 5000));
+        EXPECT_EQ(home->otaDic().value("version"), "1.2");
+        EXPECT_EQ(home->updatetWindow()->url(), server.baseUrl() + "/firmware.bin");
+        EXPECT_TRUE(waitUntil(offered, 5000));
+    }
 }
 
 // Drags in other applications ask the panel once, 0.5 s after the last drag; switching selection translation
