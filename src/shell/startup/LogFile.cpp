@@ -6,16 +6,12 @@
 #include "platform/Seam.h"
 #include "platform/StandardOutput.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 
 namespace sorvel {
 
 namespace {
-constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
 QString logFolder() {
     return AppPaths::documentsDir() + "/Log";
 }
@@ -23,7 +19,7 @@ QString logFolder() {
 // Creates the file with its seed only when it does not exist yet; an existing file is left as it is.
 void createSeeded(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::kPrivateFile)) {
         if (!file.exists()) {
             KXLog("cannot create the log file: %1", file.errorString());
         }
@@ -42,11 +38,8 @@ QString LogFile::pathFor(const QDateTime& launchTime) {
 }
 
 QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {
-    const QString folder = logFolder();
-    if (AppPaths::ensureDir(folder).isEmpty()) {
+    if (AppPaths::ensureDir(logFolder()).isEmpty()) {
         KXLog("cannot create the log folder");
-    } else {
-        QFile::setPermissions(folder, kPrivateFolder);
     }
     const QString path = pathFor(launchTime);
     createSeeded(path);
