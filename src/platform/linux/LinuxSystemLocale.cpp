@@ -24,17 +24,23 @@ QString LinuxSystemLocale::tagWithScript(const QString& localeName) {
     return tag;
 }
 
+QString LinuxSystemLocale::messagesLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return {};
+}
+
 QStringList LinuxSystemLocale::preferredLanguages() const {
     QStringList names;
     for (const QString& entry : qEnvironmentVariable("LANGUAGE").split(':', Qt::SkipEmptyParts)) {
         names << entry;
     }
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty()) {
-            names << value;
-            break;
-        }
+    if (const QString messages = messagesLocaleName(); !messages.isEmpty()) {
+        names << messages;
     }
     QStringList tags;
     for (const QString& name : std::as_const(names)) {

@@ -1,6 +1,7 @@
 #include "platform/linux/XdgApplicationCatalog.h"
 
 #include "platform/linux/DesktopEntryFile.h"
+#include "platform/linux/LinuxSystemLocale.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,16 +31,6 @@ std::optional<DesktopEntryFile> readEntry(const QString& path) {
         return std::nullopt;
     }
     return entry;
-}
-
-QString messagesLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty()) {
-            return value;
-        }
-    }
-    return {};
 }
 
 bool programExists(const QString& program) {
@@ -84,8 +75,9 @@ QImage iconImage(const QString& icon, const QStringList& dataDirs) {
     if (QDir::isAbsolutePath(icon)) {
         return readImage(icon);
     }
+    static const QRegularExpression imageExtension("\\.(png|xpm|svg)$");
     QString name = icon;
-    name.remove(QRegularExpression("\\.(png|xpm|svg)$"));
+    name.remove(imageExtension);
     for (const QString& dir : dataDirs) {
         const QString file = hicolorIcon(dir, name);
         if (!file.isEmpty()) {
@@ -124,7 +116,7 @@ QStringList XdgApplicationCatalog::dataDirs() {
 
 QList<InstalledApplication> XdgApplicationCatalog::installedApplications(bool withIcons) {
     const QStringList dirs = dataDirs();
-    const QString locale = messagesLocale();
+    const QString locale = LinuxSystemLocale::messagesLocaleName();
     QSet<QString> seenIds;
     QList<InstalledApplication> applications;
     for (const QString& dir : dirs) {
@@ -170,7 +162,8 @@ bool XdgApplicationCatalog::launchApplication(const QString& entryPath) {
     if (!entry) {
         return false;
     }
-    const QString name = entry->localeString("Name", messagesLocale()).value_or(QString());
+    const QString name =
+        entry->localeString("Name", LinuxSystemLocale::messagesLocaleName()).value_or(QString());
     const std::optional<QStringList> arguments = DesktopEntryFile::execArguments(
         entry->value("Exec").value_or(QString()), entry->value("Icon").value_or(QString()), name, entryPath);
     if (!arguments) {
