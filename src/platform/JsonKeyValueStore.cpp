@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -204,15 +203,15 @@ void JsonKeyValueStore::keepInMemory(const QString& why) {
 }
 
 bool JsonKeyValueStore::write() {
+    if (!keptOnDisk_) {
+        return false;
+    }
     QJsonObject stored;
     for (auto it = values_.begin(); it != values_.end(); ++it) {
         stored.insert(it.key(), encode(it.value()));
     }
     const QJsonObject root{{"version", kFormatVersion}, {"values", stored}};
 
-    if (!keptOnDisk_) {
-        return false;
-    }
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(AppPaths::kPrivateFile)) {
         KXLog(QString("cannot write the settings file %1: %2").arg(filePath_, file.errorString()));
