@@ -1,11 +1,23 @@
 #include "platform/linux/QtOpenPanel.h"
 
-#include "platform/linux/DialogParent.h"
-
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace sorvel {
+
+namespace {
+// The window that the dialog attaches to: the first shown top-level window, or none.
+QWidget* firstShownWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
 
 void QtOpenPanel::chooseFileOrFolder(const QString& prompt, std::function<void(const QString& path)> picked) {
     auto* dialog = new QFileDialog(firstShownWindow());
