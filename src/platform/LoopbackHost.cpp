@@ -12,4 +12,14 @@ bool isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
+bool isHttpsOrLoopbackHttp(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    if (url.scheme() == QLatin1String("https")) {
+        return true;
+    }
+    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
 }  // namespace sorvel

@@ -23,13 +23,7 @@ QString FirmwareFileStore::fileNameOfUrl(const QUrl& url) {
 }
 
 bool FirmwareFileStore::isAllowedAddress(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
+    return isHttpsOrLoopbackHttp(url);
 }
 
 QString FirmwareFileStore::imageProblem(const QByteArray& image) {

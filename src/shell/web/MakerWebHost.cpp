@@ -7,18 +7,9 @@ namespace sorvel {
 
 namespace {
 bool isUsableBase(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
-        return false;
-    }
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("https") ||
-           (scheme == QLatin1String("http") && MakerWebHost::isLoopback(url));
+    return url.userInfo().isEmpty() && isHttpsOrLoopbackHttp(url);
 }
 }  // namespace
-
-bool MakerWebHost::isLoopback(const QUrl& url) {
-    return isLoopbackHost(url.host());
-}
 
 QString MakerWebHost::baseUrl() {
     QString text = ServiceSettings::shared().value(QLatin1String(kSettingKey)).trimmed();

@@ -20,8 +20,6 @@ class MakerWebHost {
     // Whether a page at `pageUrl` may use the script bridge: same scheme, host and port as the configured
     // host, and that host is https (http only for a loopback host).
     static bool isBridgeOrigin(const QUrl& pageUrl);
-    // Whether `url` names a host on the loopback interface (127.0.0.0/8, ::1, localhost).
-    static bool isLoopback(const QUrl& url);
 };
 
 }  // namespace sorvel
