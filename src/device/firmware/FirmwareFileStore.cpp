@@ -86,7 +86,7 @@ void FirmwareFileStore::fetch(QNetworkAccessManager* manager, const QUrl& url,
                                done({}, QStringLiteral("the firmware file cannot be written"));
                                return;
                            }
-                           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                           file.setPermissions(AppPaths::kPrivateFile);
                            file.write(result.body);
                            if (!file.commit()) {
                                done({}, QStringLiteral("the firmware file cannot be written"));

@@ -127,7 +127,7 @@ bool MMCrashFileTool::saveCrashLog(const QString& report, const QString& fileNam
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.setPermissions(AppPaths::kPrivateFile);
     file.write(report.toUtf8());
     return file.commit();
 }
