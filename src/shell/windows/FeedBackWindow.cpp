@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,13 +65,8 @@ FeedBackWindow::FeedBackWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setUILanage();
     const KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
     snLab_->setText(QStringLiteral("%1(%2)").arg(mouse->sn()).arg(mouse->deviceNum()));
-    NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("RefreshLanguageNotification"),
-        [window = QPointer<FeedBackWindow>(this)](const Notification&) {
-            if (window) {
-                window->setUILanage();
-            }
-        });
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("RefreshLanguageNotification"), this,
+                                                    [this](const Notification&) { setUILanage(); });
     connect(sureBtn_, &QPushButton::clicked, this, [this] { sureAction(); });
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { cancelAction(); });
 }

@@ -19,13 +19,8 @@ namespace sorvel {
 TechnicalSupportWindow::TechnicalSupportWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     init_ui();
     setUILanage();
-    NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("RefreshLanguageNotification"),
-        [window = QPointer<TechnicalSupportWindow>(this)](const Notification&) {
-            if (window) {
-                window->setUILanage();
-            }
-        });
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("RefreshLanguageNotification"), this,
+                                                    [this](const Notification&) { setUILanage(); });
 }
 
 void TechnicalSupportWindow::init_ui() {
