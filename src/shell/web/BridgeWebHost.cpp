@@ -11,16 +11,12 @@
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 namespace sorvel {
 
 namespace {
 constexpr auto kBridgeHandlerName = "CefViewQuery";
-// The error of a load that a newer one replaced: not a failure of the page.
-constexpr int kAborted = -3;
 
 bool isWebAddress(const QUrl& url) {
     return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
@@ -29,16 +25,8 @@ bool isWebAddress(const QUrl& url) {
 
 BridgeWebHost::BridgeWebHost(const QSize& webViewSize, QWidget* parent)
     : QWidget(parent), page_(new HostedPage(this)), webView_(new QWebEngineView(this)) {
-    setAutoFillBackground(true);
-    QPalette red = palette();
-    red.setColor(QPalette::Window, Qt::red);  // visible until the page draws
-    setPalette(red);
-
-    webView_->setPage(page_);
     webView_->resize(webViewSize);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(webView_);
+    fillWithHostedPage(this, webView_, page_);
 
     page_->navigationPolicy = [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
         return decideNavigation(url);
@@ -46,13 +34,11 @@ BridgeWebHost::BridgeWebHost(const QSize& webViewSize, QWidget* parent)
     auto* channel = new ScriptMessageChannel(page_, {QLatin1String(kBridgeHandlerName)});
     connect(channel, &ScriptMessageChannel::messageReceived, this,
             [this](const QString&, const QJsonValue& body) { userContentController(body); });
-    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-            pageLoaded(true);
-        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kAborted) {
+    connect(page_, &HostedPage::loadEnded, this, [this](bool ok) {
+        if (!ok) {
             KXLog("加载失败");
-            pageLoaded(false);
         }
+        pageLoaded(ok);
     });
 }
 

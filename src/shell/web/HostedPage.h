@@ -4,10 +4,14 @@
 
 #include <functional>
 
+class QWebEngineView;
+class QWidget;
+
 namespace sorvel {
 
 // The page of a web view host: the host decides navigation and new windows through the hooks below, page
 // alerts are logged and never block, and the page's file chooser is the program's own (the FileChooser seam).
+// Scripts are on and may open windows, and there is no minimum font size.
 class HostedPage : public QWebEnginePage {
     Q_OBJECT
   public:
@@ -21,6 +25,10 @@ class HostedPage : public QWebEnginePage {
     // Evaluates a script in the main frame; `failed` receives the error's text when the script throws.
     void evaluate(const QString& script, std::function<void(const QString& error)> failed);
 
+  signals:
+    // After every load that succeeded (`ok`) or failed; a load that a newer one replaced is left out.
+    void loadEnded(bool ok);
+
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
@@ -28,7 +36,8 @@ class HostedPage : public QWebEnginePage {
                             const QStringList& acceptedMimeTypes) override;
 };
 
-// Settings that both hosts give their pages: scripts on, scripts may open windows, no minimum font size.
-void applyHostSettings(QWebEnginePage* page);
+// Fills `host` with `view` showing `page`, edge to edge. The host's red background shows only until the page
+// draws.
+void fillWithHostedPage(QWidget* host, QWebEngineView* view, HostedPage* page);
 
 }  // namespace sorvel

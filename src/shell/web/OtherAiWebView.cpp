@@ -7,8 +7,6 @@
 #include "shell/web/ScriptMessageChannel.h"
 
 #include <QJsonValue>
-#include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
@@ -16,7 +14,6 @@ namespace sorvel {
 
 namespace {
 constexpr auto kPlaySound = "PlaySound";
-constexpr int kAborted = -3;
 
 const char* navigationKind(QWebEnginePage::NavigationType type) {
     switch (type) {
@@ -50,14 +47,7 @@ OtherAiWebView::OtherAiWebView(QWidget* parent)
       page_(new HostedPage(this)),
       webView_(new QWebEngineView(this)),
       downloader_(new AiFileDownloader(this)) {
-    setAutoFillBackground(true);
-    QPalette red = palette();
-    red.setColor(QPalette::Window, Qt::red);  // covered by the web view
-    setPalette(red);
-    webView_->setPage(page_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(webView_);
+    fillWithHostedPage(this, webView_, page_);
 
     page_->navigationPolicy = [this](const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         return decidePolicyForNavigation(url, type, isMainFrame);
@@ -74,14 +64,14 @@ OtherAiWebView::OtherAiWebView(QWidget* parent)
         KXLog("createWebViewWithConfiguration");
         webView_->load(request.requestedUrl());
     });
-    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-            KXLog("加载结束");
-            if (block) {
-                block();
-            }
-        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kAborted) {
+    connect(page_, &HostedPage::loadEnded, this, [this](bool ok) {
+        if (!ok) {
             KXLog("加载失败");
+            return;
+        }
+        KXLog("加载结束");
+        if (block) {
+            block();
         }
     });
 }
