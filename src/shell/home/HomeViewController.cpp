@@ -221,9 +221,7 @@ void HomeViewController::setLogo() {
 }
 
 void HomeViewController::setWebLanguage() {
-    const QString script =
-        QStringLiteral("setLang('%1');").arg(LanguageManger::sharedLanguageManger()->readWebLanguageCode());
-    webView_->evaluate(script, script);
+    webView_->sendLanguage();
 }
 
 void HomeViewController::setWebShowFirmwareUpgrade() {

@@ -66,13 +66,17 @@ void HomeWebView::pageLoaded(bool ok) {
         return;
     }
     KXLog("加载结束");
-    const QString setLang =
-        QStringLiteral("setLang('%1');").arg(LanguageManger::sharedLanguageManger()->readWebLanguageCode());
-    evaluate(setLang, setLang);
+    sendLanguage();
     if (KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->deviceNum() == 272) {
         const QString hiddenDpi = QStringLiteral("hiddenDpi('true');");
         evaluate(hiddenDpi, hiddenDpi);
     }
+}
+
+void HomeWebView::sendLanguage() {
+    const QString setLang =
+        QStringLiteral("setLang('%1');").arg(LanguageManger::sharedLanguageManger()->readWebLanguageCode());
+    evaluate(setLang, setLang);
 }
 
 }  // namespace sorvel

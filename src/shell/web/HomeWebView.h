@@ -20,6 +20,8 @@ class HomeWebView : public BridgeWebHost {
     void loadPath(const QString& path);
     // Whether the local page is shown instead of the maker's.
     bool showsLocalPage() const { return showsLocalPage_; }
+    // Tells the page the language of the program's web pages ("setLang").
+    void sendLanguage();
 
   protected:
     void pageLoaded(bool ok) override;
