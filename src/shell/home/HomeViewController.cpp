@@ -9,6 +9,7 @@
 #include "platform/Seam.h"
 #include "shell/home/HomeMenuView.h"
 #include "shell/home/HomeTabLayout.h"
+#include "shell/home/HomeWindow.h"
 #include "shell/home/SecondaryWindows.h"
 #include "shell/home/TranslationPanelHook.h"
 #include "shell/web/HomeWebView.h"
@@ -465,13 +466,10 @@ void HomeViewController::rightButtonAction(QPushButton* sender) {
         menuView_->raise();
     } else if (sender == maxBtn_) {
         isMax_ = !isMax_;
-        QScreen* screen = QGuiApplication::primaryScreen();
         if (isMax_) {
-            window->setGeometry(screen->availableGeometry());
+            window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         } else {
-            const QRect frame = screen->geometry();
-            window->resize(qRound(frame.width() * 0.8), qRound(frame.height() * 0.7));
-            window->move(frame.center() - window->rect().center());
+            placeHomeWindowAtDefault(window);
         }
     }
 }

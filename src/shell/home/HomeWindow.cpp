@@ -14,14 +14,18 @@ HomeViewController* fillHomeWindow(QWidget* window) {
         return existing;
     }
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->resize(qRound(screen.width() * 0.8), qRound(screen.height() * 0.7));
-    window->move(screen.center() - window->rect().center());
+    placeHomeWindowAtDefault(window);
     auto* controller = new HomeViewController(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller);
     return controller;
+}
+
+void placeHomeWindowAtDefault(QWidget* window) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->resize(qRound(screen.width() * 0.8), qRound(screen.height() * 0.7));
+    window->move(screen.center() - window->rect().center());
 }
 
 HomeViewController* homeVc() {
