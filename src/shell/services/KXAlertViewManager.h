@@ -4,6 +4,9 @@
 
 #include <functional>
 
+class QMessageBox;
+class QWidget;
+
 namespace sorvel {
 
 // Informational alerts shown as window-modal sheets on the home window. Callable from any thread; the alert
@@ -21,6 +24,12 @@ class KXAlertViewManager {
     // One button, titled `btnTitle`, answering 1000.
     static void showSingleBtnAlertViewWithTitle(const QString& title, const QString& msg,
                                                 const QString& btnTitle, Completion completionHandler = {});
+
+    // The sheet both of the above show, built on `parent` but not yet opened; it deletes itself when closed.
+    // Main thread only.
+    static QMessageBox* makeAlert(QWidget* parent, const QString& title, const QString& msg,
+                                  const QString& leftBtnTitle, const QString& rightBtnTitle,
+                                  Completion completionHandler);
 };
 
 }  // namespace sorvel

@@ -3,6 +3,7 @@
 #include "foundation/XRLLocalizedString.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/services/HomeWindowController.h"
+#include "shell/services/KXAlertViewManager.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -17,12 +18,10 @@ void centreOnHomeWindow(QWidget* window) {
 }
 
 void showWindowMessage(QWidget* parent, const QString& message, const QString& informativeText) {
-    auto* alert = new QMessageBox(QMessageBox::Information, message, message, QMessageBox::NoButton, parent);
-    alert->setInformativeText(informativeText);
-    alert->addButton(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("知道了")),
-                     QMessageBox::AcceptRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    QMessageBox* alert = KXAlertViewManager::makeAlert(
+        parent, message, informativeText, XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("知道了")),
+        QString(), {});
+    alert->setWindowTitle(message);
     alert->setObjectName(QStringLiteral("windowMessage"));
     alert->open();
 }
