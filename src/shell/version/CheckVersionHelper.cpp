@@ -3,13 +3,13 @@
 #include "foundation/HttpTransfer.h"
 #include "foundation/KXHttpRequestManager.h"
 #include "foundation/KXNetBaseScene.h"
-#include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "platform/ServiceSettings.h"
 #include "platform/UrlOpener.h"
 #include "shell/services/KXAlertViewManager.h"
 #include "shell/services/KXToastManager.h"
+#include "shell/services/ShellStrings.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -21,10 +21,6 @@
 namespace sorvel {
 
 namespace {
-
-QString localized(const char* source) {
-    return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(source));
-}
 
 // The leading decimal number of a version part ("10" of "10-beta"); 0 when it starts otherwise.
 quint64 partValue(const QString& part) {
@@ -116,8 +112,8 @@ void CheckVersionHelper::checkAppVersion(std::function<void()> completion) {
 void CheckVersionHelper::showAlert() {
     const QUrl page = storePage();
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
-        localized("发现新版本"), localized("是否前往更新") + QLatin1Char('?'), localized("取消"),
-        localized("确定"), [page](int response) {
+        shellText("发现新版本"), shellText("是否前往更新") + QLatin1Char('?'), shellText("取消"),
+        shellText("确定"), [page](int response) {
             if (response != KXAlertViewManager::kFirstButton) {
                 return;
             }

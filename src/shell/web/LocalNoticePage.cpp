@@ -1,24 +1,21 @@
 #include "shell/web/LocalNoticePage.h"
 
-#include "foundation/XRLLocalizedString.h"
 #include "platform/ServiceSettings.h"
+#include "shell/services/ShellStrings.h"
 
 namespace sorvel {
 
 QString LocalNoticePage::html(Reason reason, const QString& host) {
-    const auto tr = [](const char* text) {
-        return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(text));
-    };
     const QString iniPath = ServiceSettings::defaultIniPath().toHtmlEscaped();
     QString title;
     QString detail;
     if (reason == Reason::NotConfigured) {
-        title = tr("未设置设备页面的网页地址");
-        detail =
-            tr("请在 %1 的 [web_host] 一节中设置 base_url（https 地址），然后重新启动本程序。").arg(iniPath);
+        title = shellText("未设置设备页面的网页地址");
+        detail = shellText("请在 %1 的 [web_host] 一节中设置 base_url（https 地址），然后重新启动本程序。")
+                     .arg(iniPath);
     } else {
-        title = tr("设备页面无法加载");
-        detail = tr("无法从 %1 加载页面。请检查网络连接，以及 %2 中 [web_host] 一节的 base_url。")
+        title = shellText("设备页面无法加载");
+        detail = shellText("无法从 %1 加载页面。请检查网络连接，以及 %2 中 [web_host] 一节的 base_url。")
                      .arg(host.toHtmlEscaped(), iniPath);
     }
     return QStringLiteral(

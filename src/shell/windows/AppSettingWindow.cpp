@@ -2,7 +2,6 @@
 
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
-#include "foundation/XRLLocalizedString.h"
 #include "platform/AppLifecycle.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -11,6 +10,7 @@
 #include "shell/login/LoginItem.h"
 #include "shell/services/KXAlertViewManager.h"
 #include "shell/services/KXToastManager.h"
+#include "shell/services/ShellStrings.h"
 #include "shell/services/WindowPlacement.h"
 #include "shell/version/CheckVersionHelper.h"
 #include "shell/windows/BuildVersion.h"
@@ -121,18 +121,18 @@ void AppSettingWindow::refreshUI() {
     languagePopBtn_->addItems(settings->uiLanguageArray());
     languagePopBtn_->setCurrentIndex(static_cast<int>(settings->uiLanguageIndex()));
     qyPopBtn_->clear();
-    qyPopBtn_->addItems({windowText("中国大陆"), windowText("海外")});
+    qyPopBtn_->addItems({shellText("中国大陆"), shellText("海外")});
     qyPopBtn_->setCurrentIndex(static_cast<int>(settings->regionIndex()));
-    titleLab_->setText(windowText("软件设置"));
-    openLab_->setText(windowText("开机启动"));
-    clearLaber_->setText(windowText("清除缓存"));
-    languageLab_->setText(windowText("界面语言"));
-    qyLab_->setText(windowText("所在区域"));
-    appVerLab_->setText(windowText("软件版本"));
-    currLab_->setText(windowText("当前版本"));
-    clearBtn_->setText(windowText("清除"));
-    updateBtn_->setText(windowText("检查更新"));
-    deriveLogBtn_->setText(windowText("导出日志"));
+    titleLab_->setText(shellText("软件设置"));
+    openLab_->setText(shellText("开机启动"));
+    clearLaber_->setText(shellText("清除缓存"));
+    languageLab_->setText(shellText("界面语言"));
+    qyLab_->setText(shellText("所在区域"));
+    appVerLab_->setText(shellText("软件版本"));
+    currLab_->setText(shellText("当前版本"));
+    clearBtn_->setText(shellText("清除"));
+    updateBtn_->setText(shellText("检查更新"));
+    deriveLogBtn_->setText(shellText("导出日志"));
 }
 
 void AppSettingWindow::switchAction() {
@@ -142,8 +142,8 @@ void AppSettingWindow::switchAction() {
 
 void AppSettingWindow::selectLanguageAction(int index) {
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
-        QStringLiteral("提示"), windowText("切换语音，需要重新启动应用"), windowText("取消"),
-        windowText("确定"), [index](int response) {
+        QStringLiteral("提示"), shellText("切换语音，需要重新启动应用"), shellText("取消"), shellText("确定"),
+        [index](int response) {
             if (response != KXAlertViewManager::kFirstButton) {
                 KXLog("All Other return code %1", response);
                 return;
@@ -190,8 +190,8 @@ void AppSettingWindow::deriveAction() {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(snapshot) != snapshot.size() || !file.commit()) {
             KXLog("the log could not be exported");
-            KXAlertViewManager::showSingleBtnAlertViewWithTitle(windowText("导出失败"), path,
-                                                                windowText("知道了"));
+            KXAlertViewManager::showSingleBtnAlertViewWithTitle(shellText("导出失败"), path,
+                                                                shellText("知道了"));
         }
     });
 }

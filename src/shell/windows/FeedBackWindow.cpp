@@ -3,9 +3,9 @@
 #include "device/DeviceConfigManger.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/StringCoding.h"
-#include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "shell/services/ShellStrings.h"
 #include "shell/services/WindowPlacement.h"
 #include "shell/windows/WindowParts.h"
 
@@ -85,15 +85,15 @@ void FeedBackWindow::setUiStates() {
 }
 
 void FeedBackWindow::setUILanage() {
-    setWindowTitle(windowText("意见反馈"));
-    titleLab_->setText(windowText("意见反馈"));
-    lxLabla_->setText(windowText("联系人"));
-    lxpLab_->setText(windowText("联系人手机"));
-    subLab_->setText(windowText("反馈内容"));
-    runLab_->setText(windowText("携带产品的运行日志"));
-    bsLab_->setText(windowText("机器识别"));
-    cancelBtn_->setText(windowText("取消"));
-    sureBtn_->setText(windowText("确定"));
+    setWindowTitle(shellText("意见反馈"));
+    titleLab_->setText(shellText("意见反馈"));
+    lxLabla_->setText(shellText("联系人"));
+    lxpLab_->setText(shellText("联系人手机"));
+    subLab_->setText(shellText("反馈内容"));
+    runLab_->setText(shellText("携带产品的运行日志"));
+    bsLab_->setText(shellText("机器识别"));
+    cancelBtn_->setText(shellText("取消"));
+    sureBtn_->setText(shellText("确定"));
 }
 
 void FeedBackWindow::showEvent(QShowEvent* event) {
@@ -121,7 +121,7 @@ QVariantMap FeedBackWindow::feedbackParameters() const {
 void FeedBackWindow::sureAction() {
     KXLog("意见反馈提交");
     if (nameField_->text().isEmpty() || contentLab_->toPlainText().isEmpty()) {
-        showWindowMessage(this, windowText("信息不能为空"), windowText("请填写完整后再创建"));
+        showWindowMessage(this, shellText("信息不能为空"), shellText("请填写完整后再创建"));
         return;
     }
     sendFeedbackReportingOn(this, feedbackParameters(), switBtn_->isChecked());

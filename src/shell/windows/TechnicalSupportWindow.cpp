@@ -1,10 +1,10 @@
 #include "shell/windows/TechnicalSupportWindow.h"
 
 #include "device/DeviceConfigManger.h"
-#include "foundation/XRLLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "shell/services/KXAlertViewManager.h"
+#include "shell/services/ShellStrings.h"
 #include "shell/services/WindowPlacement.h"
 #include "shell/windows/WindowParts.h"
 
@@ -61,11 +61,11 @@ void TechnicalSupportWindow::init_ui() {
 }
 
 void TechnicalSupportWindow::setUILanage() {
-    setWindowTitle(windowText("技术支持"));
-    titlelab_->setText(windowText("技术支持"));
+    setWindowTitle(shellText("技术支持"));
+    titlelab_->setText(shellText("技术支持"));
     contentLab_->setText(
-        windowText("如果在使用过程中遇到任何问题,都可以通过二维码咨询我们的客服,竭诚为您服务."));
-    upBtn_->setText(windowText("上传日志"));
+        shellText("如果在使用过程中遇到任何问题,都可以通过二维码咨询我们的客服,竭诚为您服务."));
+    upBtn_->setText(shellText("上传日志"));
 }
 
 void TechnicalSupportWindow::showEvent(QShowEvent* event) {
@@ -76,7 +76,7 @@ void TechnicalSupportWindow::showEvent(QShowEvent* event) {
 void TechnicalSupportWindow::upLogAction() {
     QPointer<TechnicalSupportWindow> window(this);
     KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
-        windowText("确定要上传日志？"), QString(), windowText("确定"), windowText("取消"),
+        shellText("确定要上传日志？"), QString(), shellText("确定"), shellText("取消"),
         [window](int response) {
             if (response != KXAlertViewManager::kSecondButton) {
                 KXLog("All Other return code %1", response);

@@ -1,7 +1,7 @@
 #include "shell/windows/WindowParts.h"
 
 #include "foundation/KXHttpRequestManager.h"
-#include "foundation/XRLLocalizedString.h"
+#include "shell/services/ShellStrings.h"
 #include "shell/services/WindowPlacement.h"
 
 #include <QLabel>
@@ -26,22 +26,18 @@ QWidget* makeWindowPanel(QWidget* parent, const QString& objectName) {
     return panel;
 }
 
-QString windowText(const char* source) {
-    return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(source));
-}
-
 void sendFeedbackReportingOn(QWidget* window, const QVariantMap& parameters, bool attachLog) {
     QPointer<QWidget> target(window);
     KXHttpRequestManager::sharedKXHttpRequestManager()->httpSendFeedbackWithParameters(
         parameters,
         [target](const QJsonValue&) {
             if (target) {
-                showWindowMessage(target, windowText("请求成功"), QString());
+                showWindowMessage(target, shellText("请求成功"), QString());
             }
         },
         [target](const NetError&) {
             if (target) {
-                showWindowMessage(target, windowText("请求失败"), QString());
+                showWindowMessage(target, shellText("请求失败"), QString());
             }
         },
         attachLog);

@@ -12,8 +12,6 @@ namespace sorvel {
 // background, which take their colour from the window's style sheet by object name.
 QLabel* makeWindowTitle(QWidget* window);
 QWidget* makeWindowPanel(QWidget* parent, const QString& objectName);
-// The code-built localized text of a Chinese source text, for the windows' labels.
-QString windowText(const char* source);
 // Sends a feedback report (with this run's log file when `attachLog`) and tells the outcome in a message
 // sheet on `window`, if the window is still open when the answer comes.
 void sendFeedbackReportingOn(QWidget* window, const QVariantMap& parameters, bool attachLog);
