@@ -136,4 +136,11 @@ QString AiDownloadRules::blobReadScript(const QString& blobAddress) {
         .arg(QString::fromUtf8(quoted));
 }
 
+QString AiDownloadRules::loggableAddress(const QString& address) {
+    if (address.startsWith(QLatin1String("data:"))) {
+        return address.section(QLatin1Char(','), 0, 0).left(80);
+    }
+    return QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
 }  // namespace sorvel

@@ -31,6 +31,10 @@ class AiDownloadRules {
     // The script that reads a blob address inside the page and posts its data address to "PlaySound". The
     // address enters the script as a JSON string literal.
     static QString blobReadScript(const QString& blobAddress);
+
+    // An address as the log may show it: without its query (it may carry a signature), fragment and user
+    // info, and of a data address only the part before its contents (at most 80 characters).
+    static QString loggableAddress(const QString& address);
 };
 
 }  // namespace sorvel

@@ -16,14 +16,6 @@ namespace sorvel {
 
 namespace {
 constexpr int kTransferTimeoutMs = 60000;
-
-// For the log: never a query (it may carry a signature) nor a data address's contents.
-QString loggable(const QString& address) {
-    if (address.startsWith(QLatin1String("data:"))) {
-        return address.section(QLatin1Char(','), 0, 0).left(80);
-    }
-    return QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
-}
 }  // namespace
 
 AiFileDownloader::AiFileDownloader(QObject* parent)
@@ -100,7 +92,8 @@ void AiFileDownloader::offer(const QString& address, const QString& extension, c
         const bool written =
             file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
         if (!written) {
-            KXLog("the download %1 could not be written: %2", loggable(address), file.errorString());
+            KXLog("the download %1 could not be written: %2", AiDownloadRules::loggableAddress(address),
+                  file.errorString());
         }
         if (self) {
             emit self->finished(address, written ? path : QString());
@@ -109,7 +102,7 @@ void AiFileDownloader::offer(const QString& address, const QString& extension, c
 }
 
 void AiFileDownloader::fail(const QString& address, const QString& why) {
-    KXLog("nothing saved from %1: %2", loggable(address), why);
+    KXLog("nothing saved from %1: %2", AiDownloadRules::loggableAddress(address), why);
     emit finished(address, QString());
 }
 

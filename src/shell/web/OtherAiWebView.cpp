@@ -32,14 +32,6 @@ const char* navigationKind(QWebEnginePage::NavigationType type) {
             return nullptr;
     }
 }
-
-// Partner addresses carry signatures in their queries, and data addresses their whole contents: log neither.
-QString loggableAddress(const QUrl& url) {
-    if (url.scheme() == QLatin1String("data")) {
-        return url.toString().section(QLatin1Char(','), 0, 0).left(80);
-    }
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString().left(300);
-}
 }  // namespace
 
 OtherAiWebView::OtherAiWebView(QWidget* parent)
@@ -78,7 +70,7 @@ OtherAiWebView::OtherAiWebView(QWidget* parent)
 
 bool OtherAiWebView::decidePolicyForNavigation(const QUrl& url, int type, bool isMainFrame) {
     const QString address = url.toString(QUrl::FullyEncoded);
-    KXLog("地址：===%1", loggableAddress(url));
+    KXLog("地址：===%1", AiDownloadRules::loggableAddress(url.toString()).left(300));
     if (const char* kind = navigationKind(static_cast<QWebEnginePage::NavigationType>(type))) {
         KXLog(kind);
     }
