@@ -14,21 +14,21 @@ HomeMenuView::HomeMenuView(QWidget* parent)
     : QWidget(parent),
       settingBtn_(new QPushButton(this)),
       supportBtn_(new QPushButton(this)),
-      feedbackBtn_(new QPushButton(this)),
-      layout_(new QVBoxLayout(this)) {
+      feedbackBtn_(new QPushButton(this)) {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("homeMenu"));
     setStyleSheet(
         QStringLiteral("#homeMenu{background:#F3F3F3;border-radius:6px}"
                        "QPushButton{border:none;background:transparent;font-size:14px;min-height:44px}"
                        "QPushButton:hover{background:#E6E6E6}"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     for (QPushButton* button : {settingBtn_, supportBtn_, feedbackBtn_}) {
-        layout_->addWidget(button);
+        layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, button] { btnAction(button); });
     }
-    layout_->addStretch();
+    layout->addStretch();
     setUILanage();
     const auto refresh = [this](const Notification&) { setUILanage(); };
     NotificationCenter::defaultCenter().addObserver(QStringLiteral("RefreshLanguageNotification"), this,
@@ -40,9 +40,11 @@ void HomeMenuView::setUILanage() {
     settingBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("软件设置")));
     supportBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("技术支持")));
     feedbackBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("意见反馈")));
-    const bool partner = DeviceConfigManger::isZephrin();
-    supportBtn_->setHidden(partner);
-    topTraint_ = partner ? 0 : 44;
+    supportBtn_->setHidden(DeviceConfigManger::isZephrin());
+}
+
+int HomeMenuView::topTraint() const {
+    return supportBtn_->isHidden() ? 0 : 44;
 }
 
 void HomeMenuView::btnAction(QObject* sender) {

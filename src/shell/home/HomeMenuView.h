@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QPushButton;
-class QVBoxLayout;
 
 namespace sorvel {
 
@@ -26,7 +25,7 @@ class HomeMenuView : public QWidget {
     QPushButton* supportBtn() const { return supportBtn_; }
     QPushButton* feedbackBtn() const { return feedbackBtn_; }
     // The space above the entries after the settings entry: 44 with the support entry, 0 without it.
-    int topTraint() const { return topTraint_; }
+    int topTraint() const;
 
     void setUILanage();
     void btnAction(QObject* sender);
@@ -35,8 +34,6 @@ class HomeMenuView : public QWidget {
     QPushButton* settingBtn_;
     QPushButton* supportBtn_;
     QPushButton* feedbackBtn_;
-    QVBoxLayout* layout_;
-    int topTraint_ = 44;
 };
 
 }  // namespace sorvel

@@ -87,8 +87,6 @@ HomeViewController::HomeViewController(QWidget* parent)
     webView_->setParent(this);
     webView_->show();
     aiWebView_->hide();
-    isMax_ = false;
-    isRecord_ = false;
 
     menuView_->delegate = this;
     menuView_->hide();

@@ -122,10 +122,8 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     bool isRecord_ = false;
     std::unique_ptr<MMEventMonitor> globalEventMonitor_;
     Timer selectionTimer_;
-    Timer returnTimer_;
     QPoint dragOffset_;
     bool draggingWindow_ = false;
-    QList<NotificationCenter::Token> observers_;
 };
 
 }  // namespace sorvel

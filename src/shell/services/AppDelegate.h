@@ -26,9 +26,6 @@ class AppDelegate {
     // Always answers true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // Set by the settings window just before it ends the program for a change of interface language.
-    bool toRelaunch = false;
-
   private:
     friend class SharedInstance<AppDelegate>;
     AppDelegate() = default;
