@@ -12,34 +12,37 @@ ShellSecondaryWindows::~ShellSecondaryWindows() {
     delete feedWindow_.data();
 }
 
-QWidget* ShellSecondaryWindows::window(Kind kind) const {
+QPointer<QWidget>& ShellSecondaryWindows::slot(Kind kind) {
     switch (kind) {
         case Kind::Setting:
             return settingWindow_;
         case Kind::Support:
             return supportWindow_;
         case Kind::Feedback:
-            return feedWindow_;
+            break;
     }
-    return nullptr;
+    return feedWindow_;
+}
+
+QWidget* ShellSecondaryWindows::window(Kind kind) const {
+    // slot() only finds the member; nothing is changed through it here.
+    return const_cast<ShellSecondaryWindows*>(this)->slot(kind);
 }
 
 void ShellSecondaryWindows::showWindow(Kind kind) {
-    QPointer<QWidget>& slot = kind == Kind::Setting   ? settingWindow_
-                              : kind == Kind::Support ? supportWindow_
-                                                      : feedWindow_;
-    if (!slot) {
+    QPointer<QWidget>& shown = slot(kind);
+    if (!shown) {
         if (kind == Kind::Setting) {
-            slot = new AppSettingWindow;
+            shown = new AppSettingWindow;
         } else if (kind == Kind::Support) {
-            slot = new TechnicalSupportWindow;
+            shown = new TechnicalSupportWindow;
         } else {
-            slot = new FeedBackWindow;
+            shown = new FeedBackWindow;
         }
     }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 }  // namespace sorvel

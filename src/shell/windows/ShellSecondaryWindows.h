@@ -16,6 +16,9 @@ class ShellSecondaryWindows : public SecondaryWindows {
     QWidget* window(Kind kind) const;
 
   private:
+    // Where the window of `kind` is kept.
+    QPointer<QWidget>& slot(Kind kind);
+
     QPointer<QWidget> settingWindow_;
     QPointer<QWidget> supportWindow_;
     QPointer<QWidget> feedWindow_;
