@@ -14,6 +14,7 @@
 #include "shell/home/TranslationPanelHook.h"
 #include "shell/web/HomeWebView.h"
 #include "shell/web/OtherAiWebView.h"
+#include "shell/web/WebScheme.h"
 #include "translate/events/MMEventMonitor.h"
 
 #include <QApplication>
@@ -443,7 +444,7 @@ void HomeViewController::refreshWebView() {
     const QJsonObject& entry = tabList().at(index);
     const QUrl address(DeviceConfigManger::getUrl(entry.value(QStringLiteral("url")).toString(),
                                                   entry.value(QStringLiteral("encryptParam")).toString()));
-    if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) {
+    if (!hasWebScheme(address)) {
         KXLog("the tab's address is not a web address");
         return;
     }

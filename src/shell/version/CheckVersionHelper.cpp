@@ -10,6 +10,7 @@
 #include "shell/services/KXAlertViewManager.h"
 #include "shell/services/KXToastManager.h"
 #include "shell/services/ShellStrings.h"
+#include "shell/web/WebScheme.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -118,7 +119,7 @@ void CheckVersionHelper::showAlert() {
                 return;
             }
             // Only a web address is handed to the desktop.
-            if (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")) {
+            if (hasWebScheme(page)) {
                 Seam<UrlOpener>::get().openUrl(page);
             } else {
                 KXLog("app_store/store_url is not a web address; the store page is not opened");

@@ -4,6 +4,7 @@
 #include "platform/SavePanel.h"
 #include "platform/Seam.h"
 #include "shell/web/AiDownloadRules.h"
+#include "shell/web/WebScheme.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,7 +34,7 @@ void AiFileDownloader::downloadFile(const QString& address) {
         return;
     }
     const QUrl url(address);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    if (!url.isValid() || !hasWebScheme(url)) {
         fail(address, QStringLiteral("not an http(s) or data address"));
         return;
     }

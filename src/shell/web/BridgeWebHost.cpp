@@ -8,6 +8,7 @@
 #include "shell/web/HostedPage.h"
 #include "shell/web/MakerWebHost.h"
 #include "shell/web/ScriptMessageChannel.h"
+#include "shell/web/WebScheme.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -17,10 +18,6 @@ namespace sorvel {
 
 namespace {
 constexpr auto kBridgeHandlerName = "CefViewQuery";
-
-bool isWebAddress(const QUrl& url) {
-    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-}
 }  // namespace
 
 BridgeWebHost::BridgeWebHost(const QSize& webViewSize, QWidget* parent)
@@ -52,7 +49,7 @@ bool BridgeWebHost::pageHasBridgeOrigin() const {
 
 bool BridgeWebHost::decideNavigation(const QUrl& url) {
     const QString manual = DeviceConfigManger::getUserManualUrl();
-    if (!manual.isEmpty() && url.toString().contains(manual) && isWebAddress(url)) {
+    if (!manual.isEmpty() && url.toString().contains(manual) && hasWebScheme(url)) {
         if (UrlOpener* opener = Seam<UrlOpener>::tryGet()) {
             opener->openUrl(url);
         }
