@@ -4,8 +4,12 @@
 #include "fakes/RecordingUrlOpener.h"
 #include "foundation/DarkModeManager.h"
 #include "foundation/LanguageManger.h"
+#include "platform/Log.h"
 #include "platform/Seam.h"
+#include "translate/EngineTestSupport.h"
+#include "translate/engines/BaiduTranslate.h"
 #include "translate/engines/Translate.h"
+#include "translate/models/OCRResult.h"
 #include "translate/models/TranslateResult.h"
 #include "translate/panel/PanelPlacement.h"
 #include "translate/panel/TranslateViewController.h"
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace sorvel;
@@ -40,12 +45,55 @@ class ScriptedEngine : public Translate {
         QString toLanguage;
         Completion completion;
     };
+    struct ImageRequest {
+        TranslateLanguageId from;
+        TranslateLanguageId to;
+        OcrStep ocrSuccess;
+        OcrAndTranslateCompletion completion;
+        std::shared_ptr<OCRResult> recognised;
+    };
+    struct AudioRequest {
+        QString text;
+        TranslateLanguageId language;
+        AudioCompletion completion;
+    };
     using Translate::translate;
 
     QString identifier() const override { return "scripted"; }
     QString link() const override { return "https://engine.invalid/"; }
+    // Automatic detection, simplified Chinese, English, Japanese.
+    LanguageTable supportLanguagesDictionary() const override {
+        return *LanguageTable::initWithKeysAndObjects({{0, "auto"}, {1, "zh"}, {5, "en"}, {6, "jp"}});
+    }
     void translate(const QString& text, const QString& toLanguageName, Completion completion) override {
         requests.push_back({text, toLanguageName, std::move(completion)});
+    }
+    void ocrAndTranslate(const QImage&, TranslateLanguageId from, TranslateLanguageId to, OcrStep ocrSuccess,
+                         OcrAndTranslateCompletion completion) override {
+        imageRequests.push_back({from, to, std::move(ocrSuccess), std::move(completion), nullptr});
+    }
+    void audio(const QString& text, TranslateLanguageId language, AudioCompletion completion) override {
+        audioRequests.push_back({text, language, std::move(completion)});
+    }
+
+    void recognise(size_t index, const QString& text, bool willTranslate) {
+        ImageRequest& request = imageRequests.at(index);
+        request.recognised = std::make_shared<OCRResult>();
+        request.recognised->mergedText = text;
+        request.ocrSuccess(request.recognised, willTranslate);
+    }
+    // Answers a recognised image with its translation, or with an error when there are no lines.
+    void answerImage(size_t index, std::optional<QStringList> lines) {
+        ImageRequest& request = imageRequests.at(index);
+        if (!lines) {
+            request.completion(request.recognised, nullptr,
+                               TranslateError::errorWithType(TranslateErrorKindRequest, "网络不通"));
+            return;
+        }
+        auto result = std::make_shared<TranslateResult>();
+        result->text = request.recognised ? request.recognised->mergedText : QString();
+        result->normalResults = *lines;
+        request.completion(request.recognised, result, std::nullopt);
     }
 
     void answer(size_t index, QStringList lines) {
@@ -62,6 +110,21 @@ class ScriptedEngine : public Translate {
     }
 
     std::vector<Request> requests;
+    std::vector<ImageRequest> imageRequests;
+    std::vector<AudioRequest> audioRequests;
+};
+
+// The log lines written while it lives.
+struct LogLines {
+    LogLines() {
+        log::setSinkForTesting([this](const QString& line) { lines << line; });
+    }
+    ~LogLines() { log::setSinkForTesting(nullptr); }
+    bool has(const QString& message) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return line.endsWith(message + '\n'); });
+    }
+    QStringList lines;
 };
 
 FakeClipboard& clipboard() {
@@ -84,13 +147,13 @@ struct Desktop {
     }
 };
 
-// The panel with a scripted engine on a desktop the test controls.
+// The panel with a scripted engine, or another engine given, on a desktop the test controls.
 struct Panel {
-    Panel() {
-        auto scripted = std::make_unique<ScriptedEngine>();
-        engine = scripted.get();
+    Panel() : Panel(std::make_unique<ScriptedEngine>()) {}
+    explicit Panel(std::unique_ptr<Translate> translate) {
+        engine = dynamic_cast<ScriptedEngine*>(translate.get());
         std::vector<std::unique_ptr<Translate>> engines;
-        engines.push_back(std::move(scripted));
+        engines.push_back(std::move(translate));
         controller = std::make_unique<TranslateWindowController>(std::move(engines), desktop.probe());
     }
     TranslateViewController& content() { return *controller->viewController(); }
@@ -245,6 +308,181 @@ TEST(TranslationFlow, ANewTargetLanguageRetriesUnlessARequestIsPending) {
     EXPECT_EQ(panel.engine->requests.back().text, "hello");
     EXPECT_EQ(panel.engine->requests.back().toLanguage, "法语");
     EXPECT_EQ(LanguageManger::sharedLanguageManger()->tranToLanguage(), storedTarget);  // not saved
+}
+
+TEST(ImageTranslation, TheRecognisedTextIsCopiedAndQueriedThenTheTranslationShown) {
+    struct Case {
+        const char* name;
+        QString recognised;
+        bool willTranslate;
+        std::optional<QStringList> lines;  // nothing: the translation fails
+        QString stateWhileWaiting;
+        QString clipboardAfter;
+    };
+    const Case cases[] = {
+        {"a translation follows", "hello", true, QStringList{"你好"}, "翻译中...", "hello"},
+        {"the recognition's own translation", "hello", false, QStringList{"你好"}, "图片文本识别中...",
+         "hello"},
+        {"the translation fails", "hello", true, std::nullopt, "翻译中...", "hello"},
+        {"no text found keeps the clipboard", "", true, QStringList{}, "翻译中...", "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration::shared().setFrom(1);
+        Configuration::shared().setTo(6);
+        clipboard().content = "before";
+        LogLines log;
+        Panel panel;
+        panel.content().queryView()->textView()->setString("old query");
+        panel.content().translateImage(anImage());
+        EXPECT_TRUE(panel.content().isTranslating());
+        EXPECT_EQ(panel.state(), "图片文本识别中...");
+        EXPECT_EQ(panel.content().queryText(), "");
+        ASSERT_EQ(panel.engine->imageRequests.size(), 1u);
+        EXPECT_EQ(panel.engine->imageRequests[0].from, 1u);
+        EXPECT_EQ(panel.engine->imageRequests[0].to, 6u);
+
+        panel.engine->recognise(0, c.recognised, c.willTranslate);
+        EXPECT_EQ(clipboard().content, c.clipboardAfter);
+        EXPECT_EQ(panel.content().queryText(), c.recognised);
+        EXPECT_EQ(panel.state(), c.stateWhileWaiting);
+        EXPECT_TRUE(panel.content().isTranslating());
+
+        panel.engine->answerImage(0, c.lines);
+        EXPECT_FALSE(panel.content().isTranslating());
+        EXPECT_TRUE(log.has("识别到的文本:\n" + c.recognised));
+        if (c.lines) {
+            ASSERT_TRUE(panel.content().currentResult());
+            EXPECT_EQ(panel.shownResult(), c.lines->join('\n'));
+        } else {
+            EXPECT_FALSE(panel.content().currentResult());
+            EXPECT_TRUE(panel.state().contains("网络不通")) << qPrintable(panel.state());
+            panel.content().retry();  // the recognised text is translated again
+            ASSERT_EQ(panel.engine->requests.size(), 1u);
+            EXPECT_EQ(panel.engine->requests[0].text, c.recognised);
+        }
+    }
+}
+
+TEST(ImageTranslation, AnOlderRequestsRecognitionAndAnswerAreDropped) {
+    for (bool newerIsImage : {false, true}) {
+        SCOPED_TRACE(newerIsImage ? "a newer image" : "a newer text");
+        clipboard().content = "before";
+        LogLines log;
+        Panel panel;
+        panel.content().translateImage(anImage());
+        const quint64 olderSeed = panel.content().seed();
+        if (newerIsImage)
+            panel.content().translateImage(anImage());
+        else
+            panel.content().translateText("typed");
+
+        panel.engine->recognise(0, "stale words", true);
+        EXPECT_EQ(clipboard().content, "before");
+        EXPECT_NE(panel.content().queryText(), "stale words");
+        panel.engine->answerImage(0, QStringList{"stale"});
+        EXPECT_TRUE(log.has(QString("过滤失效的网络回调 %1").arg(olderSeed)));
+        EXPECT_FALSE(log.has("识别到的文本:\nstale words"));
+        EXPECT_TRUE(panel.content().isTranslating());
+        EXPECT_FALSE(panel.content().currentResult());
+
+        if (newerIsImage) {
+            panel.engine->recognise(1, "fresh", true);
+            panel.engine->answerImage(1, QStringList{"neu"});
+        } else {
+            panel.engine->answer(0, {"neu"});
+        }
+        EXPECT_FALSE(panel.content().isTranslating());
+        EXPECT_EQ(panel.shownResult(), "neu");
+    }
+}
+
+TEST(ImageTranslation, TheBaiduEngineRefusesImagesWithAnErrorOnThePanel) {
+    struct Case {
+        const char* name;
+        QImage image;
+        QString description;
+    };
+    const Case cases[] = {
+        {"no image", QImage(),
+         TranslateError::errorWithType(TranslateErrorKindParameter, "图片为空").localizedDescription()},
+        {"an image", anImage(),
+         TranslateError::errorWithType(TranslateErrorKindNotImplemented).localizedDescription()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel(std::make_unique<BaiduTranslate>());
+        panel.content().translateImage(c.image);
+        EXPECT_FALSE(panel.content().isTranslating());
+        EXPECT_EQ(panel.state(), c.description);
+        EXPECT_EQ(panel.content().queryText(), "");
+    }
+}
+
+TEST(PanelAudio, APronunciationIsFetchedForATextAndPlayedOrItsFailureLogged) {
+    LogLines log;
+    Panel panel;
+    panel.content().playAudioWithText("", 5);
+    EXPECT_TRUE(panel.engine->audioRequests.empty());
+
+    panel.content().playAudioWithText("hello", 5);
+    panel.content().playAudioWithText("world", 5);
+    ASSERT_EQ(panel.engine->audioRequests.size(), 2u);
+    EXPECT_EQ(panel.engine->audioRequests[0].text, "hello");
+    EXPECT_EQ(panel.engine->audioRequests[0].language, 5u);
+    panel.engine->audioRequests[0].completion("https://audio.invalid/hello.mp3", std::nullopt);
+    EXPECT_TRUE(log.has("播放音频 https://audio.invalid/hello.mp3"));
+    const TranslateError error = TranslateError::errorWithType(TranslateErrorKindApi, "没有发音");
+    panel.engine->audioRequests[1].completion({}, error);
+    EXPECT_TRUE(log.has("获取音频 URL 失败 " + error.localizedDescription()));
+
+    Panel baidu(std::make_unique<BaiduTranslate>());
+    baidu.content().playAudioWithText("hello", 5);
+    EXPECT_TRUE(
+        log.has("获取音频 URL 失败 " +
+                TranslateError::errorWithType(TranslateErrorKindNotImplemented).localizedDescription()));
+}
+
+TEST(LanguagePopUps, FilledFromTheEnginesTableWithTheStoredLanguagesSelectedAndKept) {
+    struct Case {
+        const char* name;
+        TranslateLanguageId storedFrom, storedTo;
+        QString fromTitle, toTitle;
+        TranslateLanguageId keptFrom, keptTo;
+    };
+    const Case cases[] = {
+        {"both in the table", 1, 6, "中文简体", "日语", 1, 6},
+        {"automatic on both sides", 0, 0, "自动检测", "自动选择", 0, 0},
+        {"missing ones fall back to the first", 7, 8, "自动检测", "自动选择", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration::shared().setFrom(c.storedFrom);
+        Configuration::shared().setTo(c.storedTo);
+        Panel panel;
+        panel.content().refreshForSwitchTranslate();
+        EXPECT_EQ(panel.content().fromLanguageButton()->titles(),
+                  QStringList({"自动检测", "中文简体", "英语", "日语"}));
+        EXPECT_EQ(panel.content().toLanguageButton()->titles(),
+                  QStringList({"自动选择", "中文简体", "英语", "日语"}));
+        EXPECT_EQ(panel.content().fromLanguageButton()->textField()->text(), c.fromTitle);
+        EXPECT_EQ(panel.content().toLanguageButton()->textField()->text(), c.toTitle);
+        EXPECT_EQ(Configuration::shared().from(), c.keptFrom);
+        EXPECT_EQ(Configuration::shared().to(), c.keptTo);
+        EXPECT_TRUE(panel.engine->requests.empty());  // nothing to translate yet
+    }
+}
+
+TEST(LanguagePopUps, ARefreshEndsAPendingRequestAndTranslatesAgain) {
+    Panel panel;
+    panel.content().translateText("hello");
+    panel.content().refreshForSwitchTranslate();
+    ASSERT_EQ(panel.engine->requests.size(), 2u);
+    EXPECT_EQ(panel.engine->requests[1].text, "hello");
+    EXPECT_TRUE(panel.content().isTranslating());
+    panel.engine->answer(0, {"stale"});
+    panel.engine->answer(1, {"你好"});
+    EXPECT_EQ(panel.shownResult(), "你好");
 }
 
 TEST(PanelPlacement, TopLeftCornerByTheRulesOfTheVisibleFrame) {

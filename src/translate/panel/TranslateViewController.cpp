@@ -11,6 +11,7 @@
 #include "translate/engines/BaiduTranslate.h"
 #include "translate/engines/Translate.h"
 #include "translate/events/MMEventMonitor.h"
+#include "translate/models/OCRResult.h"
 #include "translate/models/TranslateResult.h"
 #include "translate/preferences/Configuration.h"
 #include "translate/widgets/ImageButton.h"
@@ -22,6 +23,7 @@
 #include "translate/widgets/WordResultView.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -54,7 +56,21 @@ const char* const kPinToolTips[] = {"钉住", "取消钉住"};
 const char* const kFoldToolTips[] = {"折叠", "展开"};
 const char* const kLinkToolTip = "跳转网页";
 const char* const kStaleAnswerLog = "过滤失效的网络回调 %1";
+const char* const kRecognisedTextLog = "识别到的文本:\n%1";
+const char* const kAudioFailedLog = "获取音频 URL 失败 %1";
 const char* const kClickInsideLog = "❌ 鼠标在翻译 window 内部点击依旧触发了全局事件";
+
+// Only a non-empty text replaces what the user had on the clipboard.
+void copyUnlessEmpty(const QString& text) {
+    if (!text.isEmpty()) {
+        mm_generalPasteboardSetString(text);
+    }
+}
+
+void fillPopUp(PopUpButton* popUp, const QStringList& titles, int selected) {
+    popUp->updateMenuWithTitleArray(titles);
+    popUp->updateWithIndex(selected);
+}
 }  // namespace
 
 TranslateViewController::TranslateViewController(std::vector<std::unique_ptr<Translate>> engines,
@@ -143,8 +159,7 @@ void TranslateViewController::setupViews() {
 
     // The source language is always detected by the engine.
     fromLanguageButton_ = new PopUpButton(this);
-    fromLanguageButton_->setTitles({kAutomaticSource});
-    fromLanguageButton_->updateWithIndex(0);
+    fillPopUp(fromLanguageButton_, {kAutomaticChoice}, 0);
     fromLanguageButton_->setMenuItemSeletedBlock([](int, const QString&) {});
 
     transformButton_ = new ImageButton(this);
@@ -191,24 +206,66 @@ QString TranslateViewController::queryText() const {
 void TranslateViewController::translateText(const QString& query) {
     // A copy: the caller's text may belong to the result that the reset below drops.
     const QString text = query;
-    isTranslating_ = true;
-    resetWithState(kTranslatingState, text);
-    seed_ = seed_ + 1 == std::numeric_limits<quint64>::max() ? 0 : seed_ + 1;
-    const quint64 requestSeed = seed_;
+    const quint64 requestSeed = beginRequest(kTranslatingState, text);
     QPointer<TranslateViewController> weak(this);
     translate_->translate(
         text, toLanguage_,
         [weak, requestSeed](std::shared_ptr<TranslateResult> result, std::optional<TranslateError> error) {
-            if (!weak) {
-                return;
+            if (weak && weak->isNewestAnswer(requestSeed)) {
+                weak->showNewestAnswer(std::move(result), std::move(error));
             }
-            if (weak->seed_ != requestSeed) {
-                KXLog(kStaleAnswerLog, requestSeed);
-                return;
-            }
-            weak->isTranslating_ = false;
-            weak->refreshWithTranslateResult(std::move(result), std::move(error));
         });
+}
+
+void TranslateViewController::translateImage(const QImage& image) {
+    const quint64 requestSeed = beginRequest(kRecognisingState, {});
+    const Configuration& configuration = Configuration::shared();
+    QPointer<TranslateViewController> weak(this);
+    translate_->ocrAndTranslate(
+        image, configuration.from(), configuration.to(),
+        [weak, requestSeed](std::shared_ptr<OCRResult> recognised, bool willTranslate) {
+            if (weak && recognised && weak->seed_ == requestSeed) {
+                weak->showRecognisedText(recognised->mergedText, willTranslate);
+            }
+        },
+        [weak, requestSeed](std::shared_ptr<OCRResult> recognised, std::shared_ptr<TranslateResult> result,
+                            std::optional<TranslateError> error) {
+            if (!weak || !weak->isNewestAnswer(requestSeed)) {
+                return;
+            }
+            KXLog(kRecognisedTextLog, recognised ? recognised->mergedText : QString());
+            weak->showNewestAnswer(std::move(result), std::move(error));
+        });
+}
+
+quint64 TranslateViewController::beginRequest(const QString& state, const QString& query) {
+    isTranslating_ = true;
+    resetWithState(state, query);
+    seed_ = seed_ + 1 == std::numeric_limits<quint64>::max() ? 0 : seed_ + 1;
+    return seed_;
+}
+
+bool TranslateViewController::isNewestAnswer(quint64 requestSeed) const {
+    if (seed_ != requestSeed) {
+        KXLog(kStaleAnswerLog, requestSeed);
+        return false;
+    }
+    return true;
+}
+
+void TranslateViewController::showNewestAnswer(std::shared_ptr<TranslateResult> result,
+                                               std::optional<TranslateError> error) {
+    isTranslating_ = false;
+    refreshWithTranslateResult(std::move(result), std::move(error));
+}
+
+void TranslateViewController::showRecognisedText(const QString& text, bool willTranslate) {
+    copyUnlessEmpty(text);
+    queryView_->textView()->setString(text);
+    // The recognised text is translated next; an answer taken from the recognition itself follows at once.
+    if (willTranslate) {
+        resultView_->refreshWithStateString(kTranslatingState);
+    }
 }
 
 void TranslateViewController::retry() {
@@ -232,12 +289,9 @@ void TranslateViewController::refreshWithTranslateResult(std::shared_ptr<Transla
         }
         currentResult_.reset();
     } else {
-        // Only a successful, non-empty translation replaces what the user had on the clipboard.
+        // Only a successful translation replaces what the user had on the clipboard.
         if (Configuration::shared().autoCopyTranslateResult()) {
-            const QString joined = result->normalResults.join('\n');
-            if (!joined.isEmpty()) {
-                mm_generalPasteboardSetString(joined);
-            }
+            copyUnlessEmpty(result->normalResults.join('\n'));
         }
         currentResult_ = std::move(result);
         resultView_->refreshWithResult(*currentResult_);
@@ -324,6 +378,45 @@ void TranslateViewController::moveWindowToScreen() {
 
 void TranslateViewController::playAudioWithURL(const QString& url) {
     KXLog("播放音频 %1", url);
+}
+
+void TranslateViewController::playAudioWithText(const QString& text, TranslateLanguageId language) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QPointer<TranslateViewController> weak(this);
+    translate_->audio(text, language, [weak](const QString& url, std::optional<TranslateError> error) {
+        if (!weak) {
+            return;
+        }
+        if (error) {
+            KXLog(kAudioFailedLog, error->localizedDescription());
+            return;
+        }
+        weak->playAudioWithURL(url);
+    });
+}
+
+void TranslateViewController::refreshForSwitchTranslate() {
+    Configuration& configuration = Configuration::shared();
+    configuration.setFrom(fillLanguagePopUp(fromLanguageButton_, kDetectedLanguage, configuration.from()));
+    configuration.setTo(fillLanguagePopUp(toLanguageButton_, kAutomaticChoice, configuration.to()));
+    isTranslating_ = false;
+    retry();
+}
+
+TranslateLanguageId TranslateViewController::fillLanguagePopUp(PopUpButton* popUp,
+                                                               const QString& automaticTitle,
+                                                               TranslateLanguageId stored) {
+    const QList<TranslateLanguageId>& languages = translate_->languages();
+    QStringList titles;
+    for (const TranslateLanguageId language : languages) {
+        titles << (language == kTranslateLanguageAuto ? automaticTitle : languageDisplayName(language));
+    }
+    // A stored language that the engine lacks falls back to the engine's first one.
+    const qsizetype index = translate_->indexForLanguage(stored);
+    fillPopUp(popUp, titles, static_cast<int>(index));
+    return languages.value(index, stored);
 }
 
 void TranslateViewController::chooseTargetLanguage(const QString& title) {

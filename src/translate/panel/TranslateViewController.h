@@ -7,11 +7,13 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QImage;
 class QPushButton;
 
 namespace sorvel {
@@ -30,7 +32,11 @@ struct TranslateResult;
 class TranslateViewController : public LayerView {
   public:
     static constexpr const char* kTranslatingState = "翻译中...";
-    static constexpr const char* kAutomaticSource = "自动选择";
+    static constexpr const char* kRecognisingState = "图片文本识别中...";
+    // Titles of language id 0: detection by the engine in the source pop-up, the engine's choice in the
+    // target pop-up (and the source pop-up's only title until the engine's table fills it).
+    static constexpr const char* kDetectedLanguage = "自动检测";
+    static constexpr const char* kAutomaticChoice = "自动选择";
     static constexpr int kMinimumQueryHeight = 120;
     static constexpr int kMinimumResultHeight = 120;
     static constexpr int kMinimumWidth = 304;
@@ -46,6 +52,10 @@ class TranslateViewController : public LayerView {
 
     // Starts a translation of `text` into the target language; a pending request's answer will be dropped.
     void translateText(const QString& text);
+    // Recognises the text in `image` and translates it into the stored target language; the recognised text
+    // goes onto the clipboard and into the query box as soon as it is known. A pending request's answer will
+    // be dropped.
+    void translateImage(const QImage& image);
     // Translates the shown result's text again, else the query box's text; nothing while a request is
     // pending.
     void retry();
@@ -60,6 +70,11 @@ class TranslateViewController : public LayerView {
     // Slides the panel up and left so that its bottom and right edges stay inside its screen.
     void moveWindowToScreen();
     void playAudioWithURL(const QString& url);
+    // Asks the engine for the pronunciation of a non-empty `text` and plays it.
+    void playAudioWithText(const QString& text, TranslateLanguageId language);
+    // Fills both language pop-ups from the engine's table, selects the stored languages (keeping the ones
+    // found there as the stored ones) and translates again.
+    void refreshForSwitchTranslate();
     // Chooses a target language by its title; a new one retries the translation.
     void chooseTargetLanguage(const QString& title);
     void updateFoldState(bool fold);
@@ -99,6 +114,15 @@ class TranslateViewController : public LayerView {
     void setupMonitor();
     void setupTranslate(std::vector<std::unique_ptr<Translate>> engines);
     void setupViews();
+    // Marks the panel busy, shows `state` over `query` and returns the seed that names the new request.
+    quint64 beginRequest(const QString& state, const QString& query);
+    // Whether an answer belongs to the newest request; an older request's answer is logged and to be dropped.
+    bool isNewestAnswer(quint64 requestSeed) const;
+    void showNewestAnswer(std::shared_ptr<TranslateResult> result, std::optional<TranslateError> error);
+    void showRecognisedText(const QString& text, bool willTranslate);
+    // Titles `popUp` with the engine's languages and selects `stored`; returns the id it selected.
+    TranslateLanguageId fillLanguagePopUp(PopUpButton* popUp, const QString& automaticTitle,
+                                          TranslateLanguageId stored);
     QPushButton* makeToggleButton(const QString& image, const QString& alternateImage);
     void pinPressed();
     void foldPressed();
