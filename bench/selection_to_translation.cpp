@@ -13,6 +13,7 @@
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtPrimarySelection.h"
+#include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "shell/home/HomeViewController.h"
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
     test::setServiceSetting("baidu/secret_key", kSecret);
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+    Seam<FrontWindow>::install(std::make_unique<X11FrontWindow>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
 
     benchmark::Initialize(&argc, argv);

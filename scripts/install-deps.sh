@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-connectivity-dev qt6-multimedia-dev libgl-dev
   # system libraries
-  libsqlite3-dev sqlite3 libhidapi-dev libudev-dev libsbc-dev libx11-dev libxtst-dev libxi-dev
+  libsqlite3-dev sqlite3 libhidapi-dev libudev-dev libsbc-dev libx11-dev libxtst-dev libxi-dev libxcb1-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev

@@ -27,6 +27,7 @@
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/X11DisplayCheck.h"
+#include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
@@ -88,6 +89,7 @@ void installPlatform() {
     Seam<OnDeviceSpeechRecognizer>::install(std::make_unique<PocketsphinxRecognizer>());
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
     Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+    Seam<FrontWindow>::install(std::make_unique<X11FrontWindow>());
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());

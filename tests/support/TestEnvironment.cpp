@@ -4,6 +4,7 @@
 #include "fakes/FakeBleCentral.h"
 #include "fakes/FakeBluetoothSettings.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeFrontWindow.h"
 #include "fakes/FakeGlobalInput.h"
 #include "fakes/FakeHidManager.h"
 #include "fakes/FakeMicrophone.h"
@@ -77,6 +78,7 @@ void TestEnvironment::installDefaultSeams() {
     // one.
     Seam<Clipboard>::install(std::make_unique<FakeClipboard>());
     Seam<PrimarySelection>::install(std::make_unique<FakePrimarySelection>());
+    Seam<FrontWindow>::install(std::make_unique<FakeFrontWindow>());
     Seam<KeySynthesizer>::install(std::make_unique<RecordingKeySynthesizer>());
     Seam<PermissionProbe>::install(std::make_unique<FakePermissionProbe>());
     // Pointer events of other programs come only from the test.
