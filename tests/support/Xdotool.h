@@ -19,4 +19,14 @@ inline void xdotool(const QStringList& arguments) {
     QTest::qWait(30);
 }
 
+// Runs an xdotool query and returns what it printed, without the line end; empty when it failed.
+inline QString xdotoolOutput(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000) ||
+        process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace sorvel::test

@@ -1,4 +1,5 @@
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeFrontWindow.h"
 #include "fakes/FakeGlobalInput.h"
 #include "fakes/FakePrimarySelection.h"
 #include "fakes/RecordingUrlOpener.h"
@@ -135,6 +136,9 @@ FakeGlobalInput& globalInput() {
 }
 FakePrimarySelection& primarySelection() {
     return static_cast<FakePrimarySelection&>(Seam<PrimarySelection>::get());
+}
+FakeFrontWindow& frontWindow() {
+    return static_cast<FakeFrontWindow&>(Seam<FrontWindow>::get());
 }
 
 // One 1920x1080 screen with a 30 pixel bar at its top, and a pointer the test moves.
@@ -674,6 +678,42 @@ TEST(SelectionTranslation, AFreshSelectionIsTranslatedAtThePointerAndAnOldOneSho
     EXPECT_EQ(panel.content().queryText(), " new\nwords ");
     EXPECT_EQ(panel.state(), "翻译中...");
     EXPECT_EQ(clipboard().clearCount, 0);
+}
+
+TEST(FrontWindowMemory, TheOtherProgramsWindowIsRememberedAndOurOwnNeverReplacesIt) {
+    Panel panel;
+    frontWindow().front = 0x100;
+    panel.controller->inputTranslate();
+    EXPECT_EQ(panel.controller->lastFrontmostApplication(), 0x100u);
+
+    frontWindow().front = std::nullopt;  // the panel itself is active now
+    panel.controller->inputTranslate();
+    panel.controller->selectionTranslate();
+    EXPECT_EQ(panel.controller->lastFrontmostApplication(), 0x100u);
+
+    frontWindow().front = 0x200;  // the user went on in another window
+    panel.controller->selectionTranslate();
+    EXPECT_EQ(panel.controller->lastFrontmostApplication(), 0x200u);
+
+    panel.controller->activeLastFrontmostApplication();
+    EXPECT_EQ(frontWindow().activated, std::vector<FrontWindowId>{0x200});
+    EXPECT_FALSE(panel.controller->lastFrontmostApplication());
+    panel.controller->activeLastFrontmostApplication();  // forgotten: nothing to give back
+    EXPECT_EQ(frontWindow().activated.size(), 1u);
+}
+
+TEST(FrontWindowMemory, AWindowClosedMeanwhileIsNotActivatedAndIsForgotten) {
+    Panel panel;
+    panel.controller->activeLastFrontmostApplication();  // nothing remembered yet
+    frontWindow().front = 0x100;
+    panel.controller->inputTranslate();
+    frontWindow().closed.insert(0x100);
+    panel.controller->activeLastFrontmostApplication();
+    EXPECT_FALSE(panel.controller->lastFrontmostApplication());
+
+    frontWindow().closed.clear();
+    panel.controller->activeLastFrontmostApplication();
+    EXPECT_TRUE(frontWindow().activated.empty());
 }
 
 // Writes the panel unfolded with an answer, folded, and with an error, light and dark, to

@@ -1,5 +1,6 @@
 #include "translate/panel/TranslateWindowController.h"
 
+#include "platform/Seam.h"
 #include "platform/SharedInstance.h"
 #include "translate/engines/Translate.h"
 #include "translate/panel/Selection.h"
@@ -55,7 +56,22 @@ void TranslateWindowController::ensureShowAtMouseLocation() {
     showAtMouseLocation();
 }
 
+void TranslateWindowController::saveFrontmostApplication() {
+    if (const std::optional<FrontWindowId> front = Seam<FrontWindow>::get().current()) {
+        lastFrontmostApplication_ = front;
+    }
+}
+
+void TranslateWindowController::activeLastFrontmostApplication() {
+    FrontWindow& windows = Seam<FrontWindow>::get();
+    if (lastFrontmostApplication_ && windows.isAlive(*lastFrontmostApplication_)) {
+        windows.activate(*lastFrontmostApplication_);
+    }
+    lastFrontmostApplication_.reset();
+}
+
 void TranslateWindowController::selectionTranslate() {
+    saveFrontmostApplication();
     QPointer<QWidget> alive(window_.get());
     selection_->getText([this, alive](const QString& text) {
         if (!alive) {
@@ -80,6 +96,7 @@ void TranslateWindowController::close() {
 }
 
 void TranslateWindowController::inputTranslate() {
+    saveFrontmostApplication();
     Configuration::shared().setIsFold(false);
     viewController_->updateFoldState(false);
     viewController_->resetWithState(kInputHelpState);

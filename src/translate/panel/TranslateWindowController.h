@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/FrontWindow.h"
 #include "translate/engines/Translate.h"
 #include "translate/panel/PanelPlacement.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sorvel {
@@ -34,12 +36,17 @@ class TranslateWindowController {
     TranslateWindow* window() const { return window_.get(); }
     TranslateViewController* viewController() const { return viewController_; }
     bool hadShow() const { return hadShow_; }
+    // The other program's window that the user worked in before the panel came forward.
+    std::optional<FrontWindowId> lastFrontmostApplication() const { return lastFrontmostApplication_; }
 
     // Places the panel at the pointer and brings it forward with the keyboard focus; when no screen holds the
     // pointer the panel is neither shown nor moved.
     void showAtMouseLocation();
     // Shows the panel at the pointer unless it is visible and pinned.
     void ensureShowAtMouseLocation();
+    // Remembers the window the user works in; while one of this program's windows is active, the one
+    // remembered before stays.
+    void saveFrontmostApplication();
     // Translates what the user just selected in another program; without a selection, the panel's content
     // says so and the panel is not shown.
     void selectionTranslate();
@@ -49,6 +56,8 @@ class TranslateWindowController {
     void inputTranslate();
     // Retries the translation while the panel has the keyboard focus.
     void rerty();
+    // Hands the focus back to the remembered window if it still exists, and forgets it.
+    void activeLastFrontmostApplication();
 
   private:
     std::unique_ptr<TranslateWindow> window_;
@@ -56,6 +65,7 @@ class TranslateWindowController {
     std::unique_ptr<Selection> selection_;
     DesktopProbe desktop_;
     bool hadShow_ = false;
+    std::optional<FrontWindowId> lastFrontmostApplication_;
 };
 
 }  // namespace sorvel
