@@ -183,16 +183,7 @@ QString DeviceConfigManger::imagePath(const QString& name) {
 
 QString DeviceConfigManger::getImageStr(const QString& name) {
     // Empty when the picture is missing, cannot be read or cannot be encoded.
-    const QByteArray png = mm_PNGData(QImage(imagePath(name)));
-    if (png.isEmpty()) {
-        return {};
-    }
-    const QString base64 = base64Text(png);
-    QStringList lines;
-    for (qsizetype at = 0; at < base64.size(); at += 64) {
-        lines << base64.mid(at, 64);
-    }
-    return lines.join(QStringLiteral("\r\n"));
+    return mm_PNGBase64Lines(QImage(imagePath(name)));
 }
 
 QString DeviceConfigManger::getThemeColorName() {

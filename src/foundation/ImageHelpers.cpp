@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStringList>
 
 namespace sorvel {
 namespace {
@@ -49,6 +50,19 @@ QImage mm_imageWithSize(QSizeF size, const std::function<void(QPainter&)>& draw)
 
 QByteArray mm_PNGData(const QImage& image) {
     return encode(image, "PNG", -1);
+}
+
+QString mm_PNGBase64Lines(const QImage& image) {
+    const QByteArray png = mm_PNGData(image);
+    if (png.isEmpty()) {
+        return {};
+    }
+    const QByteArray base64 = png.toBase64();
+    QStringList lines;
+    for (qsizetype at = 0; at < base64.size(); at += 64) {
+        lines << QString::fromLatin1(base64.mid(at, 64));
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QByteArray mm_JPEGData(const QImage& image) {

@@ -169,27 +169,12 @@ void SearchCmdManager::openFileCallback(std::function<void(bool ok, const QStrin
                                               });
 }
 
-namespace {
-// The icon as the pages show it: PNG, Base64 in lines of 64 characters ended by CR LF.
-QString iconText(const QImage& icon) {
-    if (icon.isNull()) {
-        return {};
-    }
-    const QByteArray base64 = mm_PNGData(icon).toBase64();
-    QStringList lines;
-    for (qsizetype at = 0; at < base64.size(); at += 64) {
-        lines << QString::fromLatin1(base64.mid(at, 64));
-    }
-    return lines.join("\r\n");
-}
-}  // namespace
-
 QVariantList SearchCmdManager::takeScan(const QList<InstalledApplication>& applications) {
     QVariantList apps;
     QList<SearchCmdModel> models;
     scannedApplications_.clear();
     for (const InstalledApplication& application : applications) {
-        apps.append(QVariantMap{{"icon", iconText(application.icon)},
+        apps.append(QVariantMap{{"icon", mm_PNGBase64Lines(application.icon)},
                                 {"iconPath", application.entryPath},
                                 {"name", application.name},
                                 {"checked", 1}});
