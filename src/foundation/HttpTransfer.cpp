@@ -19,6 +19,8 @@ namespace sorvel {
 const QByteArray HttpTransfer::kUrlQueryAllowed = "-._~!$&'()*+,;=:@/?";
 
 namespace {
+constexpr const char* kTooLargeProperty = "tooLarge";
+
 QByteArray mimeType(const QVariant& header) {
     QByteArray type = header.toByteArray();
     const qsizetype semicolon = type.indexOf(';');
@@ -28,6 +30,20 @@ QByteArray mimeType(const QVariant& header) {
     return type.trimmed().toLower();
 }
 }  // namespace
+
+void HttpTransfer::abortWhenLarger(QNetworkReply* reply, qint64 maxBytes) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes](qint64 received, qint64 announced) {
+                         if (!wasTooLarge(reply) && (received > maxBytes || announced > maxBytes)) {
+                             reply->setProperty(kTooLargeProperty, true);
+                             reply->abort();
+                         }
+                     });
+}
+
+bool HttpTransfer::wasTooLarge(const QNetworkReply* reply) {
+    return reply->property(kTooLargeProperty).toBool();
+}
 
 void HttpTransfer::send(QNetworkAccessManager* manager, const QNetworkRequest& request,
                         const QByteArray& verb, const QByteArray& body, QHttpMultiPart* multipart,
@@ -45,16 +61,9 @@ void HttpTransfer::send(QNetworkAccessManager* manager, const QNetworkRequest& r
                 reply->abort();
             }
         });
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 received, qint64 announced) {
-                         if (!*tooLarge && (received > kMaxReplyBytes || announced > kMaxReplyBytes)) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
+    abortWhenLarger(reply, kMaxReplyBytes);
     QObject::connect(
-        reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, tooLarge, done = std::move(done)] {
+        reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, done = std::move(done)] {
             if (auto* scheduler = Seam<Scheduler>::tryGet()) {
                 scheduler->cancel(timer);
             }
@@ -62,7 +71,7 @@ void HttpTransfer::send(QNetworkAccessManager* manager, const QNetworkRequest& r
             result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             result.contentType = mimeType(reply->header(QNetworkRequest::ContentTypeHeader));
             result.body = reply->readAll();
-            if (*tooLarge) {
+            if (wasTooLarge(reply)) {
                 result.body.clear();
                 result.error = NetError::badReply(
                     QString(

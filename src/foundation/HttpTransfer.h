@@ -13,6 +13,7 @@
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace sorvel {
 
@@ -33,6 +34,11 @@ class HttpTransfer {
     // No reply of the services comes near this; a larger one (announced or received) is aborted and the
     // request fails with a bad-reply error.
     static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
+    // Aborts the reply once its announced or received size passes `maxBytes`; wasTooLarge then tells why it
+    // ended.
+    static void abortWhenLarger(QNetworkReply* reply, qint64 maxBytes);
+    static bool wasTooLarge(const QNetworkReply* reply);
 
     // Sends `body` (or `multipart`, which the transfer then owns) and calls `done` exactly once, on the main
     // thread.

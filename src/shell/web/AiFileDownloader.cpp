@@ -1,5 +1,6 @@
 #include "shell/web/AiFileDownloader.h"
 
+#include "foundation/HttpTransfer.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 #include "platform/Seam.h"
@@ -41,18 +42,13 @@ void AiFileDownloader::downloadFile(const QString& address) {
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes) {
-            reply->setProperty("tooLarge", true);
-            reply->abort();
-        }
-    });
+    HttpTransfer::abortWhenLarger(reply, kMaxBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] { fetched(reply, address); });
 }
 
 void AiFileDownloader::fetched(QNetworkReply* reply, const QString& address) {
     reply->deleteLater();
-    if (reply->property("tooLarge").toBool()) {
+    if (HttpTransfer::wasTooLarge(reply)) {
         fail(address, QStringLiteral("the file is larger than the cap"));
         return;
     }
