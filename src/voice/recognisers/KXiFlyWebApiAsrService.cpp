@@ -44,7 +44,6 @@ void KXiFlyWebApiAsrService::beginAsrRecognition() {
     recognizationLanguage_ = LanguageManger::sharedLanguageManger()->audioLanguage();
     firstFrameSent_ = false;
     lastFrameSent_ = false;
-    lastQueued_ = false;
     finished_ = false;
 
     QString missingKey;
@@ -121,9 +120,8 @@ void KXiFlyWebApiAsrService::sendChunk(const QByteArray& pcm, bool isLast) {
     }
     if (!isConnected_) {
         // Still connecting: the chunk waits, in order, until the connection opens. Nothing follows the end.
-        if (!lastQueued_) {
+        if (waiting_.isEmpty() || !waiting_.last().isLast) {
             waiting_.append(Chunk{pcm, isLast});
-            lastQueued_ = isLast;
         }
         return;
     }

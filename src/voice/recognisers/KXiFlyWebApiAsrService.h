@@ -63,9 +63,8 @@ class KXiFlyWebApiAsrService : public AudioAsrSuperService {
     bool isConnected_ = false;
     bool firstFrameSent_ = false;
     bool lastFrameSent_ = false;
-    bool lastQueued_ = false;  // the end waits among the chunks for the connection
-    QList<Chunk> waiting_;     // audio that came before the connection opened
-    bool finished_ = false;    // the final text or an error was reported for this recognition
+    QList<Chunk> waiting_;   // audio that came before the connection opened
+    bool finished_ = false;  // the final text or an error was reported for this recognition
 };
 
 }  // namespace sorvel
