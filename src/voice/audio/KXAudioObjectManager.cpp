@@ -8,6 +8,7 @@
 #include "voice/audio/RecordingFiles.h"
 #include "voice/audio/WavHeader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -29,14 +30,18 @@ void KXAudioObjectManager::beginRecord() {
     // A second recording within the same second gets a name of its own instead of replacing the first.
     fileName_ = documents.isEmpty() ? createTime_ + QStringLiteral(".wav")
                                     : RecordingFiles::freeName(documents, createTime_);
-    filePath_ = files->getAFilePathBasedOnAFileName(fileName_);
+    filePath_ = documents.isEmpty() ? QString() : QDir(documents).filePath(fileName_);
     fileHandler_ = files->createFileHandleWithPath(filePath_, false);
-    if (fileHandler_) {
-        RecordingFiles::keepNewest(documents, RecordingFiles::kKeptRecordings, fileName_);
-    }
+    const bool opened = fileHandler_ != nullptr;
+    const QString current = fileName_;
     // The header goes first with no samples counted, so the file is a valid, empty recording until it ends.
     recording_ = fileHandler_ && fileHandler_->write(pcmWavHeader(0)) == kHeaderBytes;
     KXLog("====文件路径%1", filePath_);
+    // Old recordings are only files in the folder: the audio threads need not wait while they are deleted.
+    locker.unlock();
+    if (opened) {
+        RecordingFiles::keepNewest(documents, RecordingFiles::kKeptRecordings, current);
+    }
 }
 
 void KXAudioObjectManager::writePcmData(const QByteArray& pcm) {
