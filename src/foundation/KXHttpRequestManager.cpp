@@ -190,19 +190,21 @@ void KXHttpRequestManager::httpSendFeedbackWithParameters(const QVariantMap& par
         part.setBody(it.value().toString().toUtf8());
         form->append(part);
     }
-    const QString logPath = attachLog ? KXUserInfoData::sharedKXUserInfoData()->logFilepath() : QString();
-    auto* logFile = new QFile(logPath, form);
     if (!attachLog) {
         KXLog("feedback without the run log, as the user chose");
-    } else if (!logPath.isEmpty() && logFile->open(QIODevice::ReadOnly)) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       "form-data; name=\"log\"; filename=\"name.log\"");
-        part.setHeader(QNetworkRequest::ContentTypeHeader, "log");
-        part.setBodyDevice(logFile);
-        form->append(part);
     } else {
-        KXLog("❌log文件formData错误❌");
+        const QString logPath = KXUserInfoData::sharedKXUserInfoData()->logFilepath();
+        auto* logFile = new QFile(logPath, form);
+        if (!logPath.isEmpty() && logFile->open(QIODevice::ReadOnly)) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           "form-data; name=\"log\"; filename=\"name.log\"");
+            part.setHeader(QNetworkRequest::ContentTypeHeader, "log");
+            part.setBodyDevice(logFile);
+            form->append(part);
+        } else {
+            KXLog("❌log文件formData错误❌");
+        }
     }
     const QString address = KXNetBaseScene::backendBaseAddress() + "/api/addUserFeedback";
     HttpTransfer::send(network(), requestTo(address, kDefaultTimeoutMs), "POST", {}, form, kDefaultTimeoutMs,
