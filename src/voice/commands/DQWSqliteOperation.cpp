@@ -51,10 +51,15 @@ DQWSqliteOperation* DQWSqliteOperation::shareOperation() {
 }
 
 DQWSqliteOperation::~DQWSqliteOperation() {
+    dropKeptStatements();
+    sqlite3_close(dataBase_);
+}
+
+void DQWSqliteOperation::dropKeptStatements() {
     for (sqlite3_stmt* statement : std::as_const(statements_)) {
         sqlite3_finalize(statement);
     }
-    sqlite3_close(dataBase_);
+    statements_.clear();
 }
 
 QString DQWSqliteOperation::databasePath() {
@@ -93,10 +98,7 @@ sqlite3_stmt* DQWSqliteOperation::prepared(const QString& sql, QString* error) {
         return nullptr;
     }
     if (statements_.size() >= kMaxKeptStatements) {
-        for (sqlite3_stmt* old : std::as_const(statements_)) {
-            sqlite3_finalize(old);
-        }
-        statements_.clear();
+        dropKeptStatements();
     }
     statements_.insert(sql, statement);
     return statement;

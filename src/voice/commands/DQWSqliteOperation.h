@@ -98,6 +98,8 @@ class DQWSqliteOperation {
     // The prepared statement of a SQL text, kept for the next use; nullptr (with the message) when it does
     // not prepare.
     sqlite3_stmt* prepared(const QString& sql, QString* error);
+    // Finalises every kept statement and forgets it.
+    void dropKeptStatements();
     Outcome execute(const QString& sql, const QStringList& values = {});
     // Runs `work` between "begin" and "commit"; a failed commit is rolled back. False when the transaction
     // did not commit.
