@@ -175,14 +175,26 @@ QList<LanguageModel> KXLanguageManager::baiduTranslateArray() {
 }
 
 void KXLanguageManager::initLanguageArray() {
+    buildUiLanguageArray();
+    buildAsrLanguageArray();
+    buildToLanguageArray();
+}
+
+void KXLanguageManager::buildUiLanguageArray() {
     uiLanguageArray_.clear();
     for (const UiLanguage& language : kUiLanguages) {
         uiLanguageArray_ << localized(language.title);
     }
+}
+
+void KXLanguageManager::buildAsrLanguageArray() {
     asrLanguageArray_.clear();
     for (const LanguageModel& row : audioAsrArray()) {
         asrLanguageArray_ << row.language;
     }
+}
+
+void KXLanguageManager::buildToLanguageArray() {
     toLanguageArray_.clear();
     for (const LanguageModel& row : baiduTranslateArray()) {
         toLanguageArray_ << row.language;
@@ -190,17 +202,17 @@ void KXLanguageManager::initLanguageArray() {
 }
 
 QStringList KXLanguageManager::uiLanguageArray() {
-    initLanguageArray();
+    buildUiLanguageArray();
     return uiLanguageArray_;
 }
 
 QStringList KXLanguageManager::asrLanguageArray() {
-    initLanguageArray();
+    buildAsrLanguageArray();
     return asrLanguageArray_;
 }
 
 QStringList KXLanguageManager::toLanguageArray() {
-    initLanguageArray();
+    buildToLanguageArray();
     return toLanguageArray_;
 }
 

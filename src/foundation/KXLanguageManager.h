@@ -85,6 +85,11 @@ class KXLanguageManager {
     friend class SharedInstance<KXLanguageManager>;
     KXLanguageManager();
 
+    // Each rebuilds one list in the current interface language.
+    void buildUiLanguageArray();
+    void buildAsrLanguageArray();
+    void buildToLanguageArray();
+
     quint64 uiLanguageIndex_ = 0;
     quint64 audioLanguageIndex_ = 0;
     quint64 toLanguageIndex_ = 2;
