@@ -12,7 +12,9 @@
 #include "shell/home/SecondaryWindows.h"
 #include "shell/home/TranslationPanelHook.h"
 #include "shell/web/HomeWebView.h"
+#include "shell/web/MakerWebHost.h"
 #include "shell/x11/WebTestSupport.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
 
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
     server = pages.get();
     server->page("/SorvelCommon/", kPage);
     server->page("/SorvelH5/", kPage);
-    qputenv("SORVEL_WEB_HOST_BASE_URL", server->baseUrl().toUtf8());
+    test::setServiceSetting(MakerWebHost::kSettingKey, server->baseUrl());
     log::setSinkForTesting([](const QString&) {});  // the program's log lines would hide the figures
 
     // The engine's own start (its processes, its profile) belongs to neither side: one load before the

@@ -1,5 +1,6 @@
 // Which pages may use the script bridge: the configured host's origin only, over https (http for loopback).
 #include "shell/web/MakerWebHost.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ TEST(MakerWebHostTest, BridgeOriginRule) {
           Case{"http://127.0.0.1:8080", "http://127.0.0.1:8081/SorvelH5/", false},
           Case{"https://user:pw@pages.example", "https://pages.example/x", false},
           Case{"", "https://pages.example/x", false}}) {
-        qputenv("SORVEL_WEB_HOST_BASE_URL", c.setting);
+        setServiceSetting(MakerWebHost::kSettingKey, c.setting);
         TestEnvironment::restartProgram();
         EXPECT_EQ(MakerWebHost::isBridgeOrigin(QUrl(c.page)), c.bridge) << c.setting << " " << c.page;
     }
-    qunsetenv("SORVEL_WEB_HOST_BASE_URL");
+    clearServiceSetting(MakerWebHost::kSettingKey);
 }
 
 }  // namespace

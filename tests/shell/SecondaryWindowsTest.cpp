@@ -2,6 +2,7 @@
 #include "fakes/FakeSavePanel.h"
 #include "fakes/MemoryKeyValueStore.h"
 #include "fakes/RecordingUrlOpener.h"
+#include "foundation/KXNetBaseScene.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/XRLLocalizedString.h"
@@ -17,6 +18,7 @@
 #include "shell/windows/ShellSecondaryWindows.h"
 #include "shell/windows/TechnicalSupportWindow.h"
 #include "support/AlertWait.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -81,9 +83,9 @@ TEST(VersionCheck, ComparesVersionsPartByPart) {
 
 TEST(VersionCheck, OffersANewerStoreVersionAndOtherwiseSaysUpToDate) {
     LoopbackHttpServer lookup;
-    qputenv("SORVEL_APP_STORE_LOOKUP_URL", lookup.baseUrl().toUtf8());
-    qputenv("SORVEL_APP_STORE_APP_ID", "1234");
-    qputenv("SORVEL_APP_STORE_STORE_URL", "https://store.example");
+    test::setServiceSetting(CheckVersionHelper::kLookupUrlKey, lookup.baseUrl());
+    test::setServiceSetting(CheckVersionHelper::kAppIdKey, QStringLiteral("1234"));
+    test::setServiceSetting(CheckVersionHelper::kStoreUrlKey, QStringLiteral("https://store.example"));
     auto* opener = &Seam<UrlOpener>::install(std::make_unique<test::RecordingUrlOpener>());
     struct Case {
         const char* local;
@@ -124,9 +126,9 @@ TEST(VersionCheck, OffersANewerStoreVersionAndOtherwiseSaysUpToDate) {
     ASSERT_TRUE(pressAlertButton(QStringLiteral("确定")));
     ASSERT_EQ(opener->opened.size(), 1);
     EXPECT_EQ(opener->opened.first().toString(), QStringLiteral("https://store.example/app/id1234?mt=8"));
-    for (const char* name :
-         {"SORVEL_APP_STORE_LOOKUP_URL", "SORVEL_APP_STORE_APP_ID", "SORVEL_APP_STORE_STORE_URL"}) {
-        qunsetenv(name);
+    for (const char* key : {CheckVersionHelper::kLookupUrlKey, CheckVersionHelper::kAppIdKey,
+                            CheckVersionHelper::kStoreUrlKey}) {
+        test::clearServiceSetting(key);
     }
 }
 
@@ -225,7 +227,7 @@ TEST_F(SettingsWindow, TheLogExportIsASnapshotTakenAtTheClick) {
 class FeedbackWindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        qputenv("SORVEL_BACKEND_BASE_URL", backend.baseUrl().toUtf8());
+        test::setServiceSetting(KXNetBaseScene::kBackendBaseUrlKey, backend.baseUrl());
         backend.setHandler([](const RecordedHttpRequest&) { return ScriptedHttpReply::json(R"({"rc":0})"); });
         const QString logPath = test::TestEnvironment::home() + "/run.log";
         QFile log(logPath);
@@ -233,7 +235,7 @@ class FeedbackWindowTest : public testing::Test {
         log.write("the run's log\n");
         KXUserInfoData::sharedKXUserInfoData()->setLogFilepath(logPath);
     }
-    void TearDown() override { qunsetenv("SORVEL_BACKEND_BASE_URL"); }
+    void TearDown() override { test::clearServiceSetting(KXNetBaseScene::kBackendBaseUrlKey); }
 
     LoopbackHttpServer backend;
 };
@@ -287,7 +289,7 @@ TEST(SupportWindow, ShowsThePictureOfTheModelKnownWhenItWasBuilt) {
 
 TEST(CommandListModel, MirrorsTheBackEndsListsInTheLocalStore) {
     LoopbackHttpServer backend;
-    qputenv("SORVEL_BACKEND_BASE_URL", backend.baseUrl().toUtf8());
+    test::setServiceSetting(KXNetBaseScene::kBackendBaseUrlKey, backend.baseUrl());
     QByteArray commonReply =
         R"({"rc":0,"data":[{"cmdWord":"open mail","cmdType":"1"},{"cmdWord":"search"}]})";
     backend.setHandler([&](const RecordedHttpRequest& request) {
@@ -355,7 +357,7 @@ TEST(CommandListModel, MirrorsTheBackEndsListsInTheLocalStore) {
     QTest::qWait(50);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(backend.requests().size(), requests);
-    qunsetenv("SORVEL_BACKEND_BASE_URL");
+    test::clearServiceSetting(KXNetBaseScene::kBackendBaseUrlKey);
 }
 
 TEST(SecondaryWindows, TheMenusWindowsAreMadeOnceAndShownAgain) {

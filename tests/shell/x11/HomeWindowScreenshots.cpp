@@ -10,6 +10,8 @@
 #include "shell/home/HomeWindow.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/web/HomeWebView.h"
+#include "shell/web/MakerWebHost.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST(HomeWindowScreenshots, DevicePageAndNotConfiguredPage) {
     TestPageServer server;
     server.page("/SorvelH5/", kDevicePage);
     server.page("/SorvelCommon/", "<html><body>no device</body></html>");
-    qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
+    setServiceSetting(MakerWebHost::kSettingKey, server.baseUrl());
     DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
 
     QWidget* window = AppDelegate::shared()->homeWc()->window();
@@ -68,7 +70,7 @@ TEST(HomeWindowScreenshots, DevicePageAndNotConfiguredPage) {
     ASSERT_TRUE(waitForJs(page, "document.getElementById('bridge').textContent !== 'waiting'"));
     writeScreenshot(window, "home-device-page.png");
 
-    qunsetenv("SORVEL_WEB_HOST_BASE_URL");
+    clearServiceSetting(MakerWebHost::kSettingKey);
     TestEnvironment::restartProgram();
     window = AppDelegate::shared()->homeWc()->window();
     home = fillHomeWindow(window);

@@ -19,6 +19,7 @@
 #include "shell/home/TranslationPanelHook.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/web/HomeWebView.h"
+#include "shell/web/MakerWebHost.h"
 #include "shell/web/OtherAiWebView.h"
 #include "support/ScriptedMouse.h"
 #include "support/ServiceSettingOverride.h"
@@ -67,14 +68,14 @@ void writeModel(const QString& folder, int model, const QStringList& tabNames, c
 class HomeWindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
+        setServiceSetting(MakerWebHost::kSettingKey, server.baseUrl());
         windows = &Seam<SecondaryWindows>::install(std::make_unique<RecordingSecondaryWindows>());
         panel = &Seam<TranslationPanelHook>::install(std::make_unique<RecordingTranslationPanel>());
         Seam<SavePanel>::install(std::make_unique<AnsweringSavePanel>());
         server.page("/SorvelH5/", recordingPage("<p id='page'>device</p>"));
         server.page("/SorvelCommon/", recordingPage("<p id='page'>noDevice</p>"));
     }
-    void TearDown() override { qunsetenv("SORVEL_WEB_HOST_BASE_URL"); }
+    void TearDown() override { clearServiceSetting(MakerWebHost::kSettingKey); }
 
     HomeViewController* openHome() {
         QWidget* window = AppDelegate::shared()->homeWc()->window();

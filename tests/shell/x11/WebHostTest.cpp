@@ -12,7 +12,9 @@
 #include "shell/web/AiFileDownloader.h"
 #include "shell/web/AppSettingWebView.h"
 #include "shell/web/HomeWebView.h"
+#include "shell/web/MakerWebHost.h"
 #include "shell/web/OtherAiWebView.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ namespace {
 class WebHostTest : public testing::Test {
   protected:
     void SetUp() override {
-        qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
+        setServiceSetting(MakerWebHost::kSettingKey, server.baseUrl());
         openPanel = &Seam<OpenPanel>::install(std::make_unique<FakeOpenPanel>());
         savePanel = &Seam<SavePanel>::install(std::make_unique<AnsweringSavePanel>());
         savePanel->answer = TestEnvironment::home() + "/saved";
@@ -39,7 +41,7 @@ class WebHostTest : public testing::Test {
     }
     void TearDown() override {
         log::setSinkForTesting(nullptr);
-        qunsetenv("SORVEL_WEB_HOST_BASE_URL");
+        clearServiceSetting(MakerWebHost::kSettingKey);
     }
 
     bool logged(const QString& text) const {
@@ -166,7 +168,7 @@ TEST_F(WebHostTest, LocalPageWhenTheHostIsMissingOrFails) {
          {Case{"", "未设置设备页面的网页地址"}, Case{"ftp://example.invalid", "未设置设备页面的网页地址"},
           Case{"http://127.0.0.1:1", "设备页面无法加载"}}) {
         SCOPED_TRACE(c.hostSetting);
-        qputenv("SORVEL_WEB_HOST_BASE_URL", c.hostSetting);
+        setServiceSetting(MakerWebHost::kSettingKey, c.hostSetting);
         TestEnvironment::restartProgram();
         HomeWebView* home = HomeWebView::sharedHomeWebView();
         const bool shown = waitUntil(
@@ -180,7 +182,7 @@ TEST_F(WebHostTest, LocalPageWhenTheHostIsMissingOrFails) {
         EXPECT_TRUE(home->showsLocalPage());
     }
     // A 404 from the host also counts as a page that cannot be loaded.
-    qputenv("SORVEL_WEB_HOST_BASE_URL", server.baseUrl().toUtf8());
+    setServiceSetting(MakerWebHost::kSettingKey, server.baseUrl());
     TestEnvironment::restartProgram();
     HomeWebView* home = HomeWebView::sharedHomeWebView();
     ASSERT_TRUE(waitUntil([&] { return home->showsLocalPage(); }, 15000));
