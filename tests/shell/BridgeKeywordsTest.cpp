@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace sorvel;
@@ -71,11 +70,7 @@ class BridgeKeywords : public testing::Test {
         if (button.isEmpty()) {
             QTest::keyClick(sheet, Qt::Key_Return);
         } else {
-            for (QAbstractButton* candidate : sheet->buttons()) {
-                if (candidate->text() == text(button)) {
-                    candidate->click();
-                }
-            }
+            EXPECT_TRUE(test::clickButton(sheet, text(button)));
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return flag.has_value(); }, 2000));
         const QJsonObject object = QJsonDocument::fromJson(envelope.toUtf8()).object();

@@ -45,17 +45,11 @@ using test::ScriptedHttpReply;
 bool pressAlertButton(const QString& source) {
     const QString title = XRLLocalizedString::xrlAppLocalizedString(source);
     QMessageBox* alert = test::waitForAlert();
-    if (alert == nullptr) {
+    if (alert == nullptr || !test::clickButton(alert, title)) {
         return false;
     }
-    for (QAbstractButton* button : alert->buttons()) {
-        if (button->text() == title) {
-            button->click();
-            QCoreApplication::processEvents();
-            return true;
-        }
-    }
-    return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 QString toastText() {

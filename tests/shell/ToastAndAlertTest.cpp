@@ -16,17 +16,6 @@ using namespace sorvel;
 using test::buttonTitles;
 using test::waitForAlert;
 
-namespace {
-QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == title) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-}  // namespace
-
 TEST(KXToastManager, ALaterTextReplacesAtOnceAndRestartsTheFullTime) {
     auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
     KXToastManager* toast = KXToastManager::sharedKXToastManager();
@@ -69,7 +58,7 @@ TEST(KXAlertViewManager, TwoButtonsAnswerByPositionOnTheHomeWindow) {
         EXPECT_EQ(alert->informativeText(), "message");
         EXPECT_EQ(buttonTitles(alert), (QStringList{"不使用", "重新授权"}));
         EXPECT_EQ(alert->defaultButton()->text(), "重新授权");
-        buttonTitled(alert, c.press)->click();
+        ASSERT_TRUE(test::clickButton(alert, c.press));
         EXPECT_TRUE(QTest::qWaitFor([&] { return response != 0; }, 2000));
         EXPECT_EQ(response, c.response) << qPrintable(c.press);
     }
