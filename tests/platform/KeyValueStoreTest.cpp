@@ -107,10 +107,6 @@ void writeSettingsFile(const QByteArray& content) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(JsonKeyValueStore, DamagedFilesOfTheSameSecondAreEachKeptUnderAFreeName) {
@@ -127,7 +123,7 @@ TEST(JsonKeyValueStore, DamagedFilesOfTheSameSecondAreEachKeptUnderAFreeName) {
     ASSERT_EQ(kept.size(), damaged.size()) << kept.join(", ").toStdString();
     QList<QByteArray> contents;
     for (const QString& name : kept) {
-        contents << readAll(folder.filePath(name));
+        contents << sorvel::test::readFile(folder.filePath(name));
         // Each log line names the file the content really went to.
         EXPECT_EQ(lines.filter(name + " and the defaults apply").size(), 1) << lines.join("").toStdString();
     }
@@ -151,7 +147,7 @@ TEST(JsonKeyValueStore, WithoutItsFolderTheSettingsLiveInMemoryAndNothingIsWritt
     EXPECT_FALSE(store.isKeptOnDisk());
     EXPECT_FALSE(store.synchronize());
     EXPECT_FALSE(QFile::exists("/settings.json"));
-    EXPECT_EQ(readAll(blocker), QByteArray());
+    EXPECT_EQ(sorvel::test::readFile(blocker), QByteArray());
     EXPECT_EQ(lines.filter("settings cannot be kept").size(), 1) << lines.join("").toStdString();
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
@@ -26,13 +25,6 @@ class XdgApplicationCatalogTest : public ::testing::Test {
         qputenv("LC_ALL", "C");
     }
 
-    void write(const QString& path, const QByteArray& content) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
     void writeIcon(const QString& path, int size) {
         QDir().mkpath(QFileInfo(path).path());
         QImage image(size, size, QImage::Format_ARGB32);
@@ -44,26 +36,27 @@ class XdgApplicationCatalogTest : public ::testing::Test {
 };
 
 TEST_F(XdgApplicationCatalogTest, ListsTheMenuApplicationsWithNamesAndIcons) {
-    write(firstDir + "/applications/editor.desktop",
-          "# an editor\n[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\n"
-          "Name[zh_CN]=编辑器\nName[sr@latin]=Urednik\nExec=editor %F\nIcon=sorvel-editor\n"
-          "[Desktop Action New]\nName=Shadow\n");
+    test::writeFile(firstDir + "/applications/editor.desktop",
+                    "# an editor\n[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\n"
+                    "Name[zh_CN]=编辑器\nName[sr@latin]=Urednik\nExec=editor %F\nIcon=sorvel-editor\n"
+                    "[Desktop Action New]\nName=Shadow\n");
     writeIcon(secondDir + "/icons/hicolor/32x32/apps/sorvel-editor.png", 32);
     writeIcon(secondDir + "/icons/hicolor/96x96/apps/sorvel-editor.png", 96);
     writeIcon(secondDir + "/icons/hicolor/256x256/apps/sorvel-editor.png", 256);
     // An entry in a sub-folder has the id "tools-viewer.desktop" and hides the same id further down.
-    write(firstDir + "/applications/tools/viewer.desktop",
-          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nIcon=" + root.toUtf8() + "/v.png\n");
+    test::writeFile(
+        firstDir + "/applications/tools/viewer.desktop",
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nIcon=" + root.toUtf8() + "/v.png\n");
     writeIcon(root + "/v.png", 20);
-    write(secondDir + "/applications/tools-viewer.desktop",
-          "[Desktop Entry]\nType=Application\nName=Shadowed viewer\nExec=viewer\n");
+    test::writeFile(secondDir + "/applications/tools-viewer.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Shadowed viewer\nExec=viewer\n");
     // The user's own hidden copy removes the system's calculator.
-    write(userDir + "/applications/calc.desktop",
-          "[Desktop Entry]\nType=Application\nName=Calc\nHidden=true\n");
-    write(secondDir + "/applications/calc.desktop",
-          "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc\n");
-    write(secondDir + "/applications/paint.desktop",
-          "[Desktop Entry]\nType=Application\nName=Paint\nExec=paint\nIcon=paint\n");
+    test::writeFile(userDir + "/applications/calc.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Calc\nHidden=true\n");
+    test::writeFile(secondDir + "/applications/calc.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc\n");
+    test::writeFile(secondDir + "/applications/paint.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Paint\nExec=paint\nIcon=paint\n");
     writeIcon(secondDir + "/pixmaps/paint.png", 48);
     const QList<QPair<QString, QByteArray>> leftOut{
         {"nodisplay", "[Desktop Entry]\nType=Application\nName=Helper\nExec=helper\nNoDisplay=true\n"},
@@ -79,7 +72,7 @@ TEST_F(XdgApplicationCatalogTest, ListsTheMenuApplicationsWithNamesAndIcons) {
                               20)},
     };
     for (const auto& [name, content] : leftOut) {
-        write(firstDir + "/applications/" + name + ".desktop", content);
+        test::writeFile(firstDir + "/applications/" + name + ".desktop", content);
     }
 
     XdgApplicationCatalog catalog;
@@ -114,11 +107,12 @@ TEST_F(XdgApplicationCatalogTest, StartsTheEntryProgramWithoutAShell) {
     const QString out = root + "/out";
     QDir().mkpath(out);
     // After the string escapes, Exec reads: touch "<out>/with space" <out>/semi;colon|pipe %U "<out>/100%%"
-    write(firstDir + "/applications/maker.desktop",
-          "[Desktop Entry]\nType=Application\nName=Maker\nExec=touch \"" + out.toUtf8() + "/with\\sspace\" " +
-              out.toUtf8() + "/semi;colon|pipe %U \"" + out.toUtf8() + "/100%%\"\n");
-    write(firstDir + "/applications/missing.desktop",
-          "[Desktop Entry]\nType=Application\nName=Missing\nExec=sorvel-no-such-program\n");
+    test::writeFile(firstDir + "/applications/maker.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Maker\nExec=touch \"" + out.toUtf8() +
+                        "/with\\sspace\" " + out.toUtf8() + "/semi;colon|pipe %U \"" + out.toUtf8() +
+                        "/100%%\"\n");
+    test::writeFile(firstDir + "/applications/missing.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Missing\nExec=sorvel-no-such-program\n");
 
     XdgApplicationCatalog catalog;
     ASSERT_TRUE(catalog.launchApplication(firstDir + "/applications/maker.desktop"));

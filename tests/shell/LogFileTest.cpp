@@ -42,11 +42,6 @@ ChildRun runChild(const QString& dataHome, const QString& text, bool inTerminal)
     return {process.readAll(), process.exitCode()};
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString logPathBelow(const QString& dataHome) {
     return dataHome + "/sorvel/Documents/Log/" + LogFile::fileNameFor(kLaunch);
 }
@@ -64,7 +59,7 @@ TEST(LogFile, TheFirstLaunchSeedsTheFileAndASecondInTheSameSecondAppends) {
             << "nothing stays on the streams once they go to the file";
 
         const QString path = logPathBelow(dataHome);
-        const QByteArray content = contentOf(path);
+        const QByteArray content = test::readFile(path, "<missing>");
         EXPECT_TRUE(content.startsWith(LogFile::kSeed)) << content.constData();
         EXPECT_EQ(content.count(LogFile::kSeed), 1);
         const qsizetype firstLine = content.indexOf("] main [第");
@@ -85,7 +80,7 @@ TEST(LogFile, FromATerminalTheFileKeepsOnlyItsSeed) {
     ASSERT_EQ(run.exitCode, 0) << run.output.constData();
     EXPECT_TRUE(run.output.contains("已经连接终端")) << run.output.constData();
     EXPECT_TRUE(run.output.contains("stderr visible")) << run.output.constData();
-    EXPECT_EQ(contentOf(logPathBelow(dataHome)), LogFile::kSeed);
+    EXPECT_EQ(test::readFile(logPathBelow(dataHome), "<missing>"), LogFile::kSeed);
 }
 
 TEST(LogFile, AFolderThatCannotBeMadeStillRecordsThePathAndRedirectsNothing) {

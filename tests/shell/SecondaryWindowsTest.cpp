@@ -373,8 +373,7 @@ TEST(SecondaryWindows, TheMenusWindowsAreMadeOnceAndShownAgain) {
 
 TEST(SecondaryWindowScreenshots, SettingsFeedbackAndSupport) {
     Seam<AppLifecycle>::install(std::make_unique<test::FakeAppLifecycle>());
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
+    const QString folder = test::screenshotFolder();
     AppSettingWindow settings;
     FeedBackWindow feedback;
     TechnicalSupportWindow support;

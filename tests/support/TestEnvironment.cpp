@@ -21,7 +21,12 @@
 #include "platform/QtScheduler.h"
 #include "platform/Seam.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -116,6 +121,24 @@ int unixMode(const QString& path) {
         return -1;
     }
     return static_cast<int>(status.st_mode & 07777);
+}
+
+QString screenshotFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path, const QByteArray& missing) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
 
 }  // namespace sorvel::test

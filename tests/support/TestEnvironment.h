@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -39,5 +40,15 @@ QString dataPath(const QString& relativePath);
 
 // The permission bits of a file or folder as stat reports them (0600, 0755, ...); -1 when it is missing.
 int unixMode(const QString& path);
+
+// The folder beside the test executable where tests leave pictures for a person to look at, made if missing.
+QString screenshotFolder();
+
+// Writes `content` to the file at `path`, making its folder first; the test fails when the file cannot be
+// opened.
+void writeFile(const QString& path, const QByteArray& content);
+
+// The whole content of the file at `path`, or `missing` when it cannot be read.
+QByteArray readFile(const QString& path, const QByteArray& missing = {});
 
 }  // namespace sorvel::test

@@ -2,6 +2,7 @@
 // 1x and 2x, the magnifier's place and picture, and how a snip starts and ends.
 #include "fakes/FakeScreenGrabber.h"
 #include "platform/Seam.h"
+#include "support/TestEnvironment.h"
 #include "translate/snip/Snip.h"
 #include "translate/snip/SnipFocusView.h"
 #include "translate/snip/SnipGeometry.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -299,8 +299,7 @@ TEST_F(SnipTest, Screenshot) {
     mouse(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {520, 330});
     const QImage shot = Snip::shared()->windowControllers().front()->window()->grab().toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
+    const QString folder = test::screenshotFolder();
     EXPECT_TRUE(shot.save(folder + "/snip-magnifier.png"));
 }
 

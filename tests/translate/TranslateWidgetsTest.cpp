@@ -1,4 +1,5 @@
 #include "foundation/DarkModeManager.h"
+#include "support/TestEnvironment.h"
 #include "translate/models/TranslateResult.h"
 #include "translate/models/TranslateWordResult.h"
 #include "translate/widgets/ImageButton.h"
@@ -418,8 +419,8 @@ TEST(ResultView, AppearanceChangesRecolourTheAreaAndItsViews) {
 
 // Writes the result area in its three modes, light and dark, to <build>/tests/screenshots/.
 TEST(ResultView, Screenshot) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = test::screenshotFolder();
+    ASSERT_TRUE(QDir(folder).exists());
     TranslateWordResult entry;
     entry.phonetics = {{"英", "wɜːd", "https://a.example/uk.mp3"},
                        {"美", "wɝːd", "https://a.example/us.mp3"}};

@@ -7,6 +7,7 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
+#include "support/TestEnvironment.h"
 #include "translate/EngineTestSupport.h"
 #include "translate/engines/BaiduTranslate.h"
 #include "translate/engines/Translate.h"
@@ -719,8 +720,8 @@ TEST(FrontWindowMemory, AWindowClosedMeanwhileIsNotActivatedAndIsForgotten) {
 // Writes the panel unfolded with an answer, folded, and with an error, light and dark, to
 // <build>/tests/screenshots/.
 TEST(TranslationPanel, Screenshot) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = test::screenshotFolder();
+    ASSERT_TRUE(QDir(folder).exists());
     for (const bool dark : {false, true}) {
         DarkModeManager::shared()->setSystemDarkMode(dark);
         Configuration::shared().setIsFold(false);

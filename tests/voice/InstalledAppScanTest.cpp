@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
@@ -33,24 +31,18 @@ class InstalledAppScanTest : public ::testing::Test {
         opener = &Seam<UrlOpener>::install(std::make_unique<test::RecordingUrlOpener>());
         addApplication("notes", "Name=Notes\nName[zh_CN]=备忘录\nIcon=sorvel-notes\n");
         addApplication("secret", "Name=Secret\nNoDisplay=true\n");
-        write(dataDir + "/applications/broken.desktop", "[Desktop Entry]\nType=Application\nExec=\"\n");
+        test::writeFile(dataDir + "/applications/broken.desktop",
+                        "[Desktop Entry]\nType=Application\nExec=\"\n");
         QImage icon(64, 64, QImage::Format_ARGB32);
         icon.fill(Qt::magenta);
         QDir().mkpath(dataDir + "/icons/hicolor/64x64/apps");
         ASSERT_TRUE(icon.save(dataDir + "/icons/hicolor/64x64/apps/sorvel-notes.png"));
     }
 
-    void write(const QString& path, const QByteArray& content) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
     // An application whose program leaves "<started>/<id>" behind.
     void addApplication(const QString& id, const QByteArray& keys) {
-        write(entryPath(id), "[Desktop Entry]\nType=Application\nExec=touch " + started.toUtf8() + "/" +
-                                 id.toUtf8() + " %U\n" + keys);
+        test::writeFile(entryPath(id), "[Desktop Entry]\nType=Application\nExec=touch " + started.toUtf8() +
+                                           "/" + id.toUtf8() + " %U\n" + keys);
     }
     QString entryPath(const QString& id) const { return dataDir + "/applications/" + id + ".desktop"; }
 

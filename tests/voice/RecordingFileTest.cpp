@@ -22,11 +22,6 @@
 namespace sorvel {
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What sox's own reader says about a WAV file: "<rate> <channels> <bits> <samples>".
 QString soxiSummary(const QString& path) {
     QString summary;
@@ -58,7 +53,7 @@ TEST_F(RecordingFile, ARecordingWithoutSamplesIsAValid44ByteFile) {
     EXPECT_EQ(recorder->filePath(),
               QDir(test::TestEnvironment::documentsDir()).filePath("20261214093005.wav"));
     recorder->endRecord();
-    const QByteArray bytes = readFile(recorder->filePath());
+    const QByteArray bytes = test::readFile(recorder->filePath());
     ASSERT_EQ(bytes.size(), 44);
     EXPECT_EQ(le32(bytes, 4), 36u);
     EXPECT_EQ(le32(bytes, 40), 0u);
@@ -77,7 +72,7 @@ TEST_F(RecordingFile, TwoSecondsOfAudioGiveA64044ByteFileAndLaterAudioIsDropped)
     recorder->writePcmData(QByteArray(1280, 'x'));  // arrives after the end: must not change the file
     recorder->endRecord();                          // a release without a new press: nothing changes
 
-    const QByteArray bytes = readFile(recorder->filePath());
+    const QByteArray bytes = test::readFile(recorder->filePath());
     ASSERT_EQ(bytes.size(), 64044);
     EXPECT_EQ(bytes.left(4), "RIFF");
     EXPECT_EQ(le32(bytes, 4), 64036u);
@@ -101,8 +96,8 @@ TEST_F(RecordingFile, RecordingsOfTheSameSecondEachGetAFileOfTheirOwn) {
     recorder->writePcmData(QByteArray(320, 'b'));
     recorder->endRecord();
     EXPECT_EQ(recorder->fileName(), "20261214093005_2.wav");
-    EXPECT_EQ(readFile(first).size(), 44 + 6400);
-    EXPECT_EQ(readFile(recorder->filePath()).size(), 44 + 320);
+    EXPECT_EQ(test::readFile(first).size(), 44 + 6400);
+    EXPECT_EQ(test::readFile(recorder->filePath()).size(), 44 + 320);
     EXPECT_EQ(recorder->createTime(), "20261214093005");
 
     clock.advance(1000);
@@ -184,9 +179,9 @@ TEST(SanboxFileManager, CreatesReplacesAppendsAndClearsFilesInTheDocumentsFolder
 
     files->createFileHandleWithPath(path, false)->write("one");
     files->createFileHandleWithPath(path, true)->write("two");
-    EXPECT_EQ(readFile(path), "onetwo");
+    EXPECT_EQ(test::readFile(path), "onetwo");
     files->createFileHandleWithPath(path, false)->write("three");
-    EXPECT_EQ(readFile(path), "three");
+    EXPECT_EQ(test::readFile(path), "three");
     EXPECT_EQ(test::unixMode(path), 0600);
 
     QDir(test::TestEnvironment::documentsDir()).mkpath("Log");

@@ -2,6 +2,7 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
 #include "shell/services/KXToastManager.h"
+#include "support/TestEnvironment.h"
 #include "voice/windows/KXSpeechViewShow.h"
 #include "voice/windows/SpeechParsingManager.h"
 #include "voice/windows/SpeechTextWindow.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -279,8 +279,7 @@ TEST_F(SpeechPromptWindowTest, CallsFromAnotherThreadTakeEffectOnTheMainThreadIn
 // Writes what each window looks like, in each layout, to <build>/tests/screenshots/ for a person to look at,
 // and checks the colours that make the look.
 TEST(VoiceWindowScreenshots, EachWindowInEachLayout) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
+    const QString folder = test::screenshotFolder();
     SpeechParsingManager* manager = SpeechParsingManager::sharedSpeechParsingManager();
     manager->setTranslateFunction(
         [](const QString&, const QString&, const QString&, std::function<void(const QString&)> success) {

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
@@ -38,12 +36,6 @@ window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/appSetting
 <div class="row"><span>Page language</span><span id="lang">?</span></div>
 <div class="row"><span>Bridge reply</span><span id="bridge">waiting</span></div>
 <div class="row"><span>DPI</span><span>1600</span></div></div></body></html>)";
-
-QString screenshotFolder() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    return folder;
-}
 
 void writeScreenshot(QWidget* window, const QString& name) {
     QTest::qWait(500);  // the compositor's last frame

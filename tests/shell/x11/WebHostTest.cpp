@@ -203,10 +203,6 @@ class AiPageTest : public WebHostTest {
         ASSERT_TRUE(waitForJs(ai->webView()->page(),
                               "location.search === '" + search + "' && document.readyState === 'complete'"));
     }
-    QByteArray savedBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     std::unique_ptr<OtherAiWebView> ai;
     std::unique_ptr<QSignalSpy> spy;
     int loads = 0;
@@ -242,7 +238,7 @@ TEST_F(AiPageTest, DownloadsOfLinkedFiles) {
         EXPECT_EQ(savePanel->offered, c.asked);
         if (c.savedAs) {
             EXPECT_EQ(spy->at(0).at(1).toString(), TestEnvironment::home() + "/saved.pdf");
-            EXPECT_EQ(savedBytes(TestEnvironment::home() + "/saved.pdf"), "%PDF-1.4 test");
+            EXPECT_EQ(readFile(TestEnvironment::home() + "/saved.pdf", "<missing>"), "%PDF-1.4 test");
             // The page itself also went to the address (the engine fetched it a second time).
             EXPECT_TRUE(waitUntil([&] { return server.requestCount(path) == before + 2; }, 15000));
         } else {
@@ -261,7 +257,7 @@ TEST_F(AiPageTest, BlobRoundTrip) {
     evaluateJs(ai->webView()->page(), "saveBlob(); true");
     ASSERT_TRUE(waitUntil([&] { return spy->count() == 1; }, 15000));
     EXPECT_EQ(savePanel->offered, QStringList({"xlsx"}));
-    EXPECT_EQ(savedBytes(TestEnvironment::home() + "/saved.xlsx"), "hello blob");
+    EXPECT_EQ(readFile(TestEnvironment::home() + "/saved.xlsx", "<missing>"), "hello blob");
     EXPECT_TRUE(ai->webView()->url().path().endsWith("/ai/page.html"));
     // Any text a page posts under "PlaySound" is a file address only when it is http(s) or data.
     spy->clear();

@@ -10,6 +10,7 @@
 #include "servers/LoopbackHttpServer.h"
 #include "shell/keys/GlobalKeys.h"
 #include "support/ServiceSettingOverride.h"
+#include "support/TestEnvironment.h"
 #include "translate/capture/ScreenRegionSelector.h"
 #include "translate/capture/SelectorScreenRegionCapture.h"
 #include "voice/windows/SpeechParsingManager.h"
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
@@ -175,8 +174,7 @@ TEST_F(RegionCaptureOnX, Screenshot) {
     dragOnScreen({260, 190}, {520, 330});
     QTest::qWait(200);
     const QImage screen = QtScreenGrabber().grabScreen(QGuiApplication::primaryScreen());
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
+    const QString folder = test::screenshotFolder();
     EXPECT_TRUE(screen.save(folder + "/region-capture-selection.png"));
     // The overlay is dimmed over the frozen picture: a pixel outside the selection is darker than the
     // picture.
