@@ -1,6 +1,7 @@
 #include "foundation/UserDefaultsHelpers.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Seam.h"
+#include "shell/login/LoginItem.h"
 #include "support/TestEnvironment.h"
 #include "translate/preferences/Configuration.h"
 
@@ -73,8 +74,7 @@ TEST(Configuration, PanelStateSurvivesARestart) {
 }
 
 TEST(Configuration, ThePanelsStartAtLoginLeavesTheShellsAutostartEntryAlone) {
-    const QString autostart =
-        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("autostart/sorvel.desktop");
+    const QString autostart = sorvel::LoginItem::autostartPath();
     Configuration& configuration = Configuration::shared();
     EXPECT_FALSE(configuration.launchAtStartup());
     configuration.setLaunchAtStartup(true);
