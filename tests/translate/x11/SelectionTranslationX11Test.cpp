@@ -7,6 +7,7 @@
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/BaiduTranslatePeer.h"
+#include "shell/home/HomeViewController.h"
 #include "support/PasteTargetProcess.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/Xdotool.h"
@@ -59,10 +60,10 @@ TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslatio
     ASSERT_TRUE(source.waitForText("lantern"));
 
     TranslateWindowController panel;
-    // The selection gesture: 0.5 s after the last drag movement in another program.
+    // The selection gesture: the home view's delay after the last drag movement in another program.
     QTimer gestureEnd;
     gestureEnd.setSingleShot(true);
-    gestureEnd.setInterval(500);
+    gestureEnd.setInterval(HomeViewController::kSelectionDelayMs);
     QObject::connect(&gestureEnd, &QTimer::timeout, [&] { panel.selectionTranslate(); });
     auto drags = MMEventMonitor::globalMonitorWithEvent(inputEventMask(InputEventType::LeftMouseDragged),
                                                         [&](const InputEvent&) { gestureEnd.start(); });
