@@ -303,31 +303,31 @@ TEST_F(BluetoothLink, WithoutBluetoothSettingsTheAlertOnlyExplains) {
 }
 
 TEST_F(BluetoothLink, TheAccessAlertsSpeakTheInterfaceLanguage) {
-    const char* const codes[] = {"zh-Hans", "zh-Hant", "en", "de", "ja", "ko"};
     BluetoothService::sharedManager();
     clock->runDue();
     for (const bool canOpenSettings : {true, false}) {
         Seam<BluetoothSettings>::install(std::make_unique<test::FakeBluetoothSettings>(canOpenSettings));
         for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
             LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
-            const QHash<QString, QString> table = XRLLocalizedString::tableForLanguage(codes[row]);
+            const QString code = LanguageManger::sharedLanguageManger()->readUILanguageCode();
+            const QHash<QString, QString> table = XRLLocalizedString::tableForLanguage(code);
             central->setState(BleCentralState::Unauthorized);
             clock->runDue();
             QMessageBox* alert = waitForAlert();
-            ASSERT_NE(alert, nullptr) << codes[row];
-            QStringList shown{alert->text(), alert->informativeText()};
-            for (QAbstractButton* button : alert->buttons()) {
-                shown << button->text();
-            }
+            ASSERT_NE(alert, nullptr) << code.toStdString();
+            const QStringList shown =
+                QStringList{alert->text(), alert->informativeText()} + test::buttonTitles(alert);
             EXPECT_EQ(shown.size(), canOpenSettings ? 4 : 3);
             for (const QString& text : shown) {
-                EXPECT_TRUE(table.values().contains(text)) << codes[row] << ": " << text.toStdString();
+                EXPECT_TRUE(table.values().contains(text))
+                    << code.toStdString() << ": " << text.toStdString();
                 if (row >= 2 && row != 4) {  // neither Chinese nor Japanese: no Han characters at all
                     EXPECT_FALSE(text.contains(QRegularExpression("\\p{Han}"))) << text.toStdString();
                 }
             }
             alert->buttons().last()->click();
-            ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().isEmpty(); }, 2000)) << codes[row];
+            ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().isEmpty(); }, 2000))
+                << code.toStdString();
             central->setState(BleCentralState::PoweredOn);
             clock->runDue();
         }
