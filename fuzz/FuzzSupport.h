@@ -1,7 +1,9 @@
 #pragma once
 
 // What every fuzz target needs of the program's environment: a Qt application object (notifications are
-// delivered on its thread), user defaults in memory, a scheduler that never fires, and a silent log.
+// delivered on its thread), user defaults in memory, a scheduler that never fires, an "en-US" system locale
+// (interface texts are looked up in its language) and a silent log.
+#include "../tests/fakes/FakeSystemLocale.h"
 #include "../tests/fakes/MemoryKeyValueStore.h"
 #include "platform/BleCentral.h"
 #include "platform/KeyValueStore.h"
@@ -10,6 +12,10 @@
 #include "platform/Seam.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 #include <memory>
 
@@ -52,6 +58,15 @@ inline void setUpEnvironment() {
     log::setSinkForTesting([](const QString&) {});
     Seam<KeyValueStore>::install(std::make_unique<test::MemoryKeyValueStore>());
     Seam<Scheduler>::install(std::make_unique<NeverScheduler>());
+    Seam<SystemLocale>::install(std::make_unique<test::FakeSystemLocale>(QStringList{"en-US"}));
+}
+
+// The bytes read as a JSON reply: its array or object, or undefined when they are neither.
+inline QJsonValue replyValue(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    return document.isArray()    ? QJsonValue(document.array())
+           : document.isObject() ? QJsonValue(document.object())
+                                 : QJsonValue(QJsonValue::Undefined);
 }
 
 }  // namespace sorvel::fuzz

@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    sorvel::fuzz::setUpEnvironment();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool environmentReady = (sorvel::fuzz::setUpEnvironment(), true);
-    (void)environmentReady;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     sorvel::KXHttpRequestManager::translationOfReply(bytes);
     const QJsonDocument document = QJsonDocument::fromJson(bytes);

@@ -2,7 +2,6 @@
 // text) goes through the dispatchers to the reply script. The script must name only a function that is a
 // dotted identifier. Requests that wait for the user (file dialog, deletion sheet) are only routed, not
 // shown.
-#include "../tests/fakes/FakeSystemLocale.h"
 #include "FuzzSupport.h"
 #include "shell/bridge/ApplicationManager.h"
 #include "shell/bridge/BridgeReply.h"
@@ -26,8 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("XDG_DATA_HOME", home->path().toUtf8().constData(), 1);
     ::setenv("XDG_CONFIG_HOME", home->path().toUtf8().constData(), 1);
     sorvel::fuzz::setUpEnvironment();
-    sorvel::Seam<sorvel::SystemLocale>::install(
-        std::make_unique<sorvel::test::FakeSystemLocale>(QStringList{"en-US"}));
     return 0;
 }
 
