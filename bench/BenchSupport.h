@@ -44,13 +44,6 @@ class Samples {
         state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
         add(nanoseconds);
     }
-    bool empty() const { return values_.empty(); }
-    // The run at `fraction` of the sorted runs (0.5: the median), in `unit`.
-    double at(double fraction, Unit unit = Unit::Milliseconds) {
-        std::sort(values_.begin(), values_.end());
-        const auto index = static_cast<size_t>(fraction * static_cast<double>(values_.size() - 1));
-        return static_cast<double>(values_[index]) / (unit == Unit::Milliseconds ? 1e6 : 1e3);
-    }
     // Sets the counters median_<unit>, p95_<unit> and runs.
     void report(benchmark::State& state, Unit unit = Unit::Milliseconds, const QString& prefix = {}) {
         if (values_.empty()) {
@@ -65,6 +58,13 @@ class Samples {
     }
 
   private:
+    // The run at `fraction` of the sorted runs (0.5: the median), in `unit`.
+    double at(double fraction, Unit unit) {
+        std::sort(values_.begin(), values_.end());
+        const auto index = static_cast<size_t>(fraction * static_cast<double>(values_.size() - 1));
+        return static_cast<double>(values_[index]) / (unit == Unit::Milliseconds ? 1e6 : 1e3);
+    }
+
     std::vector<qint64> values_;
 };
 

@@ -56,6 +56,15 @@ class NoTranslationPanel : public TranslationPanelHook {
     void hidden() override {}
 };
 
+// Loads the no-device page into `view` and runs the event loop until the load has finished; false when it
+// has not after `timeoutMs`.
+bool loadPage(QWebEngineView& view, int timeoutMs = 30000) {
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    view.load(QUrl(server->baseUrl() + HomeWebView::kNoDevicePath));
+    return spinUntil([&] { return loaded; }, timeoutMs);
+}
+
 // The reference: a bare view, shown, loading the page until the load has finished.
 void BareViewLoad(benchmark::State& state) {
     Samples samples;
@@ -63,12 +72,9 @@ void BareViewLoad(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         auto view = std::make_unique<QWebEngineView>();
-        bool loaded = false;
-        QObject::connect(view.get(), &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
         view->resize(1024, 560);
         view->show();
-        view->load(QUrl(server->baseUrl() + HomeWebView::kNoDevicePath));
-        if (!spinUntil([&] { return loaded; })) {
+        if (!loadPage(*view)) {
             state.SkipWithError("the bare view did not load the page");
             break;
         }
@@ -129,10 +135,7 @@ int main(int argc, char** argv) {
     // figures.
     {
         QWebEngineView warmUp;
-        bool loaded = false;
-        QObject::connect(&warmUp, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-        warmUp.load(QUrl(server->baseUrl() + HomeWebView::kNoDevicePath));
-        spinUntil([&] { return loaded; }, 60000);
+        loadPage(warmUp, 60000);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
