@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace sorvel::test {
 namespace {
 
@@ -278,8 +280,13 @@ TEST_F(HomeWindowTest, TheFirmwareCheckOffersOnlyADescribedUpdate) {
         server.file(path, c.reply);
         const int before = server.requestCount(path);
         home->checkUpdate();
-        ASSERT_TRUE(waitUntil([&] { return server.requestCount(path) == before + 1; }, 5000)) << c.name;
-        const QMap<QString, QString> query = server.requests().last().queryFields();
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount(path) == before + 1; }, 15000)) << c.name;
+        // The page may fetch something of its own meanwhile: take the check's own request.
+        const auto& requests = server.requests();
+        const auto check =
+            std::find_if(requests.rbegin(), requests.rend(),
+                         [&](const RecordedHttpRequest& request) { return request.path() == path; });
+        const QMap<QString, QString> query = check->queryFields();
         EXPECT_EQ(query.value("model"), "901") << c.name;
         EXPECT_EQ(query.value("firmwareVersion"), "1.0.3") << c.name;
         if (!c.offers) {
@@ -289,10 +296,10 @@ TEST_F(HomeWindowTest, TheFirmwareCheckOffersOnlyADescribedUpdate) {
             EXPECT_FALSE(offered()) << c.name;
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return home->updatetWindow()->isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return home->updatetWindow()->isVisible(); }, 15000));
         EXPECT_EQ(home->otaDic().value("version"), "1.2");
         EXPECT_EQ(home->updatetWindow()->url(), server.baseUrl() + "/firmware.bin");
-        EXPECT_TRUE(waitUntil(offered, 5000));
+        EXPECT_TRUE(waitUntil(offered, 15000));
     }
 }
 

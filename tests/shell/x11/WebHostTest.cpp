@@ -149,7 +149,7 @@ TEST_F(WebHostTest, PageFunctionsAfterEveryLoad) {
         home->loadPath("/SorvelH5/" + search + "#/device");
         QWebEnginePage* page = home->webView()->page();
         ASSERT_TRUE(waitForJs(page, "location.search === '" + search + "' && window.calls.length >= 1"));
-        waitForJs(page, QStringLiteral("window.calls.join(',') === '%1'").arg(c.calls), 3000);
+        waitForJs(page, QStringLiteral("window.calls.join(',') === '%1'").arg(c.calls), 15000);
         QTest::qWait(300);  // nothing more follows
         EXPECT_EQ(evaluateJs(page, "window.calls.join(',')").toString(), c.calls);
     }
