@@ -16,12 +16,12 @@
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "servers/BaiduTranslatePeer.h"
-#include "shell/home/HomeViewController.h"
 #include "support/PasteTargetProcess.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
 #include "translate/events/MMEventMonitor.h"
+#include "translate/events/SelectionGesture.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
 #include "translate/panel/TranslateWindowController.h"
@@ -205,7 +205,7 @@ void DragToTranslationOnScreen(benchmark::State& state) {
     // The gesture as the home window runs it: the panel reads the selection a fixed time after the last drag.
     QTimer gestureEnd;
     gestureEnd.setSingleShot(true);
-    gestureEnd.setInterval(HomeViewController::kSelectionDelayMs);
+    gestureEnd.setInterval(SelectionGesture::kDelayMs);
     QObject::connect(&gestureEnd, &QTimer::timeout, [&] {
         waited = clock.nsecsElapsed();
         panel.selectionTranslate();

@@ -3,13 +3,17 @@
 #include "device/DeviceConfigManger.h"
 #include "device/DpiManger.h"
 #include "fakes/FakeApplicationCatalog.h"
+#include "fakes/FakeGlobalInput.h"
 #include "fakes/FakeOpenPanel.h"
+#include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OpenPanel.h"
 #include "platform/Seam.h"
 #include "shell/bridge/BridgeReply.h"
+#include "shell/home/TranslationPanelHook.h"
 #include "support/AlertWait.h"
 #include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/SearchCmdManager.h"
@@ -248,4 +252,38 @@ TEST_F(BridgeDispatch, ThePlainApplicationListRequestIsAnsweredByTheWaitingDispa
     EXPECT_EQ(apps[0].toObject().value("name"), QJsonValue("Mail"));
     EXPECT_EQ(apps[0].toObject().value("iconPath"),
               QJsonValue("/usr/share/applications/org.example.Mail.desktop"));
+}
+
+// The bridge's own selection watch, which no page request starts: after the last drag in another program the
+// panel is asked once, 0.5 s later; a press alone asks nothing.
+TEST(BridgeSelectionWatch, AsksThePanelOnceAfterTheLastDrag) {
+    struct RecordingPanel : TranslationPanelHook {
+        void selectionTranslate() override { ++translations; }
+        void hidden() override {}
+        int translations = 0;
+    };
+    auto& input = Seam<GlobalInput>::install(std::make_unique<test::FakeGlobalInput>());
+    auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
+    auto& panel = Seam<TranslationPanelHook>::install(std::make_unique<RecordingPanel>());
+    QStringList lines;
+    log::setSinkForTesting([&](const QString& line) { lines << line; });
+
+    ApplicationManager::sharedApplicationManager()->beginGlobalEventMonitor();
+    EXPECT_EQ(lines.filter("开启划词翻译监听鼠标拖动事件").size(), 1);
+    EXPECT_EQ(input.monitorCount(), 1);
+    input.send(InputEventType::LeftMouseDown);
+    clock.advance(1000);
+    EXPECT_EQ(panel.translations, 0);
+    input.send(InputEventType::LeftMouseDragged);
+    clock.advance(300);
+    input.send(InputEventType::LeftMouseDragged);
+    clock.advance(499);
+    EXPECT_EQ(panel.translations, 0);
+    clock.advance(1);
+    EXPECT_EQ(panel.translations, 1);
+
+    // Starting it again replaces the watch instead of adding a second one.
+    ApplicationManager::sharedApplicationManager()->beginGlobalEventMonitor();
+    EXPECT_EQ(input.monitorCount(), 1);
+    log::setSinkForTesting(nullptr);
 }

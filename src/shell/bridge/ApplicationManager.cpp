@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "shell/bridge/BridgeReply.h"
+#include "shell/home/TranslationPanelHook.h"
 #include "voice/commands/DQWSqliteOperation.h"
 #include "voice/commands/SearchCmdManager.h"
 
@@ -116,6 +117,15 @@ ApplicationManager::ApplicationManager() {
                                                                        SearchCmdModel())) {
         KXLog("创建成功");
     }
+}
+
+void ApplicationManager::beginGlobalEventMonitor() {
+    KXLog("开启划词翻译监听鼠标拖动事件");
+    selectionGesture_.start([this] { showTranslateWindow(); });
+}
+
+void ApplicationManager::showTranslateWindow() {
+    TranslationPanelHook::translateSelection();
 }
 
 BridgeParameters ApplicationManager::getParamsWithUrlString(const QString& request) {

@@ -2,6 +2,7 @@
 
 #include "platform/SharedInstance.h"
 #include "shell/bridge/BridgeRequest.h"
+#include "translate/events/SelectionGesture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,8 +16,9 @@ namespace sorvel {
 
 // The application's side of the web pages' "CefViewQuery" channel. A page posts a request text and the name
 // of one of its functions; the manager carries the request out and answers with the reply envelope
-// (BridgeReply.h), which the web view host evaluates as "function(envelope);". It holds no state of its own:
-// every request reads and writes the settings store, the device managers and the keyword table.
+// (BridgeReply.h), which the web view host evaluates as "function(envelope);". Apart from a selection watch
+// it holds no state of its own: every request reads and writes the settings store, the device managers and
+// the keyword table.
 // Everything runs on the main thread; no window is needed (alerts and the file dialog go through their
 // services).
 class ApplicationManager {
@@ -77,6 +79,11 @@ class ApplicationManager {
     // defaults).
     static QString searchEngineHost(const QString& engine);
 
+    // A selection watch of its own, which no page request starts: the translation panel translates the
+    // selection once the user has stopped dragging in another program.
+    void beginGlobalEventMonitor();
+    void showTranslateWindow();
+
   private:
     friend class SharedInstance<ApplicationManager>;
     ApplicationManager();
@@ -85,6 +92,8 @@ class ApplicationManager {
     void storeSearchEngine(const QString& base64Prefix);
     void grantPickedTarget(const QString& content);
     QString nextFreeKeywordId();
+
+    SelectionGesture selectionGesture_;
 };
 
 }  // namespace sorvel

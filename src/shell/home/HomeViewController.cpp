@@ -6,6 +6,7 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/Seam.h"
 #include "shell/home/HomeMenuView.h"
 #include "shell/home/HomeTabLayout.h"
@@ -15,7 +16,6 @@
 #include "shell/web/HomeWebView.h"
 #include "shell/web/OtherAiWebView.h"
 #include "shell/web/WebScheme.h"
-#include "translate/events/MMEventMonitor.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -110,11 +110,7 @@ HomeViewController::HomeViewController(QWidget* parent)
     layoutPages();
 }
 
-HomeViewController::~HomeViewController() {
-    if (globalEventMonitor_) {
-        globalEventMonitor_->stop();
-    }
-}
+HomeViewController::~HomeViewController() = default;
 
 void HomeViewController::buildTopBar() {
     topView_->setFixedHeight(kTopBarHeight);
@@ -310,23 +306,11 @@ AppUpdateWindowController* HomeViewController::updatetWindow() {
 // ----------------------------------------------------------------------------------------------
 
 void HomeViewController::beginGlobalEventMonitor() {
-    if (globalEventMonitor_) {
-        globalEventMonitor_->stop();
-        globalEventMonitor_.reset();
-    }
     if (LanguageManger::sharedLanguageManger()->transOpen()) {
-        constexpr quint64 mask =
-            inputEventMask(InputEventType::LeftMouseDown) | inputEventMask(InputEventType::LeftMouseDragged);
-        globalEventMonitor_ = MMEventMonitor::globalMonitorWithEvent(mask, [this](const InputEvent& event) {
-            // The request fires 0.5 s after the last drag of a selection; a press alone does nothing.
-            if (event.type == InputEventType::LeftMouseDragged) {
-                selectionTimer_.start(kSelectionDelayMs, [this] { showTranslateWindow(); });
-            }
-        });
-        globalEventMonitor_->start();
+        selectionGesture_.start([this] { showTranslateWindow(); });
         return;
     }
-    selectionTimer_.stop();
+    selectionGesture_.stop();
     if (TranslationPanelHook* panel = Seam<TranslationPanelHook>::tryGet()) {
         panel->hidden();
     }
@@ -336,11 +320,7 @@ void HomeViewController::showTranslateWindow() {
     if (!LanguageManger::sharedLanguageManger()->transOpen()) {
         return;
     }
-    if (TranslationPanelHook* panel = Seam<TranslationPanelHook>::tryGet()) {
-        panel->selectionTranslate();
-    } else {
-        KXLog("no translation panel for the selection");
-    }
+    TranslationPanelHook::translateSelection();
 }
 
 // Tabs

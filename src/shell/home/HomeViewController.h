@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
 #include "shell/home/HomeMenuViewDelegate.h"
+#include "translate/events/SelectionGesture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,7 +20,6 @@ namespace sorvel {
 class AppUpdateWindowController;
 class HomeMenuView;
 class HomeWebView;
-class MMEventMonitor;
 class OtherAiWebView;
 
 // The content of the home window: a top bar with the model's logo, the tab strip and the window buttons, and
@@ -32,7 +31,6 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
   public:
     static constexpr int kTopBarHeight = 60;
     static constexpr int kFirstTabTag = 240;
-    static constexpr int kSelectionDelayMs = 500;
     static constexpr int kReturnDelayMs = 500;
 
     explicit HomeViewController(QWidget* parent = nullptr);
@@ -56,7 +54,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     QPushButton* tabButton(int tag) const;
     bool isRefresh() const { return isRefresh_; }
     bool isMax() const { return isMax_; }
-    bool globalMonitorInstalled() const { return globalEventMonitor_ != nullptr; }
+    bool globalMonitorInstalled() const { return selectionGesture_.isWatching(); }
 
     // The tab entries ({"tabName", "url", "encryptParam"}); built on first use and again for another model.
     const QList<QJsonObject>& tabList();
@@ -120,8 +118,7 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
     bool isRefresh_ = false;
     bool isMax_ = false;
     bool isRecord_ = false;
-    std::unique_ptr<MMEventMonitor> globalEventMonitor_;
-    Timer selectionTimer_;
+    SelectionGesture selectionGesture_;
     QPoint dragOffset_;
     bool draggingWindow_ = false;
 };

@@ -9,6 +9,9 @@ class TranslationPanelHook {
     virtual ~TranslationPanelHook() = default;
     virtual void selectionTranslate() = 0;
     virtual void hidden() = 0;
+
+    // Asks the installed panel to translate the selection; logs when no panel is installed.
+    static void translateSelection();
 };
 
 }  // namespace sorvel

@@ -7,11 +7,10 @@
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/BaiduTranslatePeer.h"
-#include "shell/home/HomeViewController.h"
 #include "support/PasteTargetProcess.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/Xdotool.h"
-#include "translate/events/MMEventMonitor.h"
+#include "translate/events/SelectionGesture.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
 #include "translate/panel/TranslateWindowController.h"
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QTimer>
 
 namespace sorvel {
 namespace {
@@ -60,15 +58,10 @@ TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslatio
     ASSERT_TRUE(source.waitForText("lantern"));
 
     TranslateWindowController panel;
-    // The selection gesture: the home view's delay after the last drag movement in another program.
-    QTimer gestureEnd;
-    gestureEnd.setSingleShot(true);
-    gestureEnd.setInterval(HomeViewController::kSelectionDelayMs);
-    QObject::connect(&gestureEnd, &QTimer::timeout, [&] { panel.selectionTranslate(); });
-    auto drags = MMEventMonitor::globalMonitorWithEvent(inputEventMask(InputEventType::LeftMouseDragged),
-                                                        [&](const InputEvent&) { gestureEnd.start(); });
-    drags->start();
-    ASSERT_NE(drags->globalMonitor(), 0);
+    // The selection gesture the home view runs: the panel reads the selection after the last drag.
+    SelectionGesture gesture;
+    gesture.start([&] { panel.selectionTranslate(); });
+    ASSERT_TRUE(gesture.isWatching());
 
     // The field lies at (50, 50), 400 x 40: drag from before the word to well after it.
     xdotool({"mousemove", "52", "70"});
