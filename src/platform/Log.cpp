@@ -1,5 +1,11 @@
 #include "platform/Log.h"
 
+#include "platform/MainThread.h"
+#include "platform/Scheduler.h"
+#include "platform/Seam.h"
+
+#include <QDateTime>
+
 #include <cstdio>
 #include <mutex>
 
@@ -13,10 +19,20 @@ std::function<void(const QString&)>& sink() {
     static std::function<void(const QString&)> current;
     return current;
 }
+
+QDateTime eventTime() {
+    if (isMainThread()) {
+        if (const Scheduler* scheduler = Seam<Scheduler>::tryGet()) {
+            return scheduler->now();
+        }
+    }
+    return QDateTime::currentDateTime();
+}
 }  // namespace
 
-void write(const char* buildTime, const char* function, int line, const QString& message) {
-    const QString text = QString::asprintf("[%s] %s [第%d行] ", buildTime, function, line) + message + '\n';
+void write(const char* function, int line, const QString& message) {
+    const QString time = eventTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QString text = '[' + time + QString::asprintf("] %s [第%d行] ", function, line) + message + '\n';
     std::lock_guard<std::mutex> lock(lineMutex());
     if (sink()) {
         sink()(text);

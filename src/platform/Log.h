@@ -8,8 +8,10 @@
 
 namespace sorvel::log {
 
-// Writes one line "[build time] function [第line行] message" to standard output, flushed at once.
-void write(const char* buildTime, const char* function, int line, const QString& message);
+// Writes one line "[yyyy-MM-dd HH:mm:ss.zzz] function [第line行] message" to standard output, flushed at
+// once. The time is the local time of the call: on the main thread the Scheduler's clock (virtual in tests),
+// on other threads the system clock, since the Scheduler belongs to the main thread.
+void write(const char* function, int line, const QString& message);
 
 // Tests can watch the lines instead of (not in addition to) standard output; pass nullptr to restore it.
 void setSinkForTesting(std::function<void(const QString& line)> sink);
@@ -60,5 +62,4 @@ class ChangedLine {
 }  // namespace sorvel::log
 
 // KXLog("message") or KXLog("uuid:%1", value): the program's one way to write a log line.
-#define KXLog(...) \
-    ::sorvel::log::write(__DATE__ " " __TIME__, __func__, __LINE__, ::sorvel::log::format(__VA_ARGS__))
+#define KXLog(...) ::sorvel::log::write(__func__, __LINE__, ::sorvel::log::format(__VA_ARGS__))

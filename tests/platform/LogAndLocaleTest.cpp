@@ -1,18 +1,36 @@
+#include "fakes/VirtualScheduler.h"
 #include "platform/Log.h"
+#include "platform/Seam.h"
 #include "platform/linux/LinuxSystemLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
-TEST(Log, LinesHaveBuildTimeFunctionLineAndMessage) {
+#include <memory>
+#include <thread>
+
+TEST(Log, LinesStartWithTheLocalTimeOfTheEventThenFunctionLineAndMessage) {
+    auto& clock = sorvel::Seam<sorvel::Scheduler>::install(std::make_unique<sorvel::test::VirtualScheduler>(
+        QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 990))));
     QStringList lines;
     sorvel::log::setSinkForTesting([&](const QString& line) { lines << line; });
     KXLog("uuid:%1 %2 %3", QString("a%2b"), 42, true);
-    ASSERT_EQ(lines.size(), 1);
+    clock.advance(15);
+    KXLog("later");
+    // Another thread reads the system clock: the Scheduler belongs to the main thread.
+    std::thread([] { KXLog("from a worker"); }).join();
+    sorvel::log::setSinkForTesting(nullptr);
+
+    ASSERT_EQ(lines.size(), 3);
     const QRegularExpression form(
-        R"(^\[\w{3} [ \d]\d \d{4} \d\d:\d\d:\d\d\] TestBody \[第\d+行\] uuid:a%2b 42 YES\n$)");
-    EXPECT_TRUE(form.match(lines.first()).hasMatch()) << qPrintable(lines.first());
+        R"(^\[2026-03-04 23:59:59\.990\] TestBody \[第\d+行\] uuid:a%2b 42 YES\n$)");
+    EXPECT_TRUE(form.match(lines[0]).hasMatch()) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[1].startsWith("[2026-03-05 00:00:00.005] TestBody [第")) << qPrintable(lines[1]);
+    const QDateTime workerTime =
+        QDateTime::fromString(lines[2].mid(1, 23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    ASSERT_TRUE(workerTime.isValid()) << qPrintable(lines[2]);
+    EXPECT_LT(qAbs(workerTime.secsTo(QDateTime::currentDateTime())), 60) << qPrintable(lines[2]);
 }
 
 TEST(LinuxSystemLocale, ChineseGetsItsScriptFromTheTerritory) {
