@@ -138,14 +138,13 @@ bool KXHttpRequestManager::failWhenMissing(const QString& service, const QString
 
 void KXHttpRequestManager::getLanguageJson(const QString& path,
                                            const QList<std::pair<QString, QString>>& query,
-                                           JsonSuccess success, Failure failure) {
+                                           JsonSuccess success, Failure failure, qint64 timeoutMs) {
     if (failWhenMissing("language server", {kLanguageServerKey}, failure)) {
         return;
     }
     const QString address = KXNetBaseScene::baseAddress(kLanguageServerKey) + path + '?' +
                             QString::fromLatin1(HttpTransfer::formEncode(query));
-    HttpTransfer::send(network(), requestTo(address, kDefaultTimeoutMs), "GET", {}, nullptr,
-                       kDefaultTimeoutMs,
+    HttpTransfer::send(network(), requestTo(address, timeoutMs), "GET", {}, nullptr, timeoutMs,
                        jsonCompletion(kLanguageReplyTypes, std::move(success), std::move(failure)));
 }
 
@@ -166,10 +165,10 @@ void KXHttpRequestManager::checkUpdate(const QVariantMap& parameters, JsonSucces
 }
 
 void KXHttpRequestManager::getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success,
-                                                   Failure failure) {
+                                                   Failure failure, qint64 timeoutMs) {
     getLanguageJson("/api-product/internationalization/mainAppIdJson",
                     {{"languageCode", languageCode}, {"appId", kAppId}}, std::move(success),
-                    std::move(failure));
+                    std::move(failure), timeoutMs);
 }
 
 void KXHttpRequestManager::getAppUILanguseWithSuccess(JsonSuccess success, Failure failure) {

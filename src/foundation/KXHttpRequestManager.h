@@ -48,7 +48,8 @@ class KXHttpRequestManager {
     ~KXHttpRequestManager();
 
     // The language configuration for a language code: GET .../mainAppIdJson?languageCode=..&appId=..
-    void getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success, Failure failure);
+    void getMainAppConfigLanguse(const QString& languageCode, JsonSuccess success, Failure failure,
+                                 qint64 timeoutMs = kDefaultTimeoutMs);
     // The interface-language list: GET .../mainAppIdLanguages?appId=..
     void getAppUILanguseWithSuccess(JsonSuccess success, Failure failure);
     // Multipart form of the text fields plus, unless `attachLog` is false, this run's log file; a reply that
@@ -104,7 +105,7 @@ class KXHttpRequestManager {
     // A failure reported on the main thread after the caller has returned, naming the first missing key.
     bool failWhenMissing(const QString& service, const QStringList& keys, const Failure& failure);
     void getLanguageJson(const QString& path, const QList<std::pair<QString, QString>>& query,
-                         JsonSuccess success, Failure failure);
+                         JsonSuccess success, Failure failure, qint64 timeoutMs = kDefaultTimeoutMs);
 
     std::unique_ptr<QNetworkAccessManager> network_;
     std::function<void(bool)> networkStatusCallback_;

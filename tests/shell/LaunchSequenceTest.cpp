@@ -1,4 +1,5 @@
 #include "fakes/FakePermissionProbe.h"
+#include "fakes/VirtualScheduler.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "platform/NotificationCenter.h"
@@ -118,6 +119,28 @@ TEST(LaunchSequence, TheLinksStartOnceAfterBothGroupedRepliesWhateverTheyAre) {
         EXPECT_EQ(codes, (QStringList{"en", "zh"}));
         test::TestEnvironment::restartProgram();
     }
+}
+
+TEST(LaunchSequence, ALanguageServerThatNeverAnswersHoldsTheLinksFiveSecondsAtMost) {
+    Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+    auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
+    LoopbackHttpServer server;  // accepts every request and never answers
+    ScriptedHttpReply silence;
+    silence.neverAnswer = true;
+    server.setDefaultReply(silence);
+    test::setServiceSetting("language_server/base_url", server.baseUrl());
+    int linkStarts = 0;
+    LaunchSequence launch([&] { ++linkStarts; });
+    launch.applicationDidFinishLaunching();
+    // The two language configurations and the interface-language list.
+    ASSERT_TRUE(server.waitForRequests(3, 15000));
+
+    clock.advance(4900);
+    QTest::qWait(100);
+    EXPECT_EQ(linkStarts, 0) << "both requests still had time";
+    clock.advance(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linkStarts > 0; }, 5000));
+    EXPECT_EQ(linkStarts, 1);
 }
 
 TEST(LaunchSequence, TokenAndInterfaceLanguagesAreStoredOutsideTheGroup) {

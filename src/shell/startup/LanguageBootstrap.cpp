@@ -62,7 +62,8 @@ void requestConfiguration(const QString& languageCode, const std::shared_ptr<Req
         [group](const NetError&) {
             KXLog("请求语音列表失败");
             group->leave();
-        });
+        },
+        LanguageBootstrap::kConfigurationTimeoutMs);
 }
 
 }  // namespace
