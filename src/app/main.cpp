@@ -109,7 +109,6 @@ void installPlatform() {
     Seam<BluetoothSettings>::install(std::make_unique<LinuxBluetoothSettings>());
     Seam<SystemAppearance>::install(std::make_unique<PortalAppearance>());
     Seam<GlobalKeyGrabber>::install(std::make_unique<X11KeyGrabber>());
-    Seam<StandardOutput>::install(std::make_unique<PosixStandardOutput>());
     Seam<AppLifecycle>::install(std::make_unique<QtAppLifecycle>());
     Seam<SecondaryWindows>::install(std::make_unique<ShellSecondaryWindows>());
 }
@@ -137,6 +136,9 @@ int main(int argc, char* argv[]) {
     if (!launch.claimSingleInstance()) {
         return 0;  // the running Sorvel shows its window
     }
+    // This run's log file before anything else logs, so that every line of the run is in it.
+    sorvel::Seam<sorvel::StandardOutput>::install(std::make_unique<sorvel::PosixStandardOutput>());
+    launch.openRunLog();
     installPlatform();
     sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
     // The appearance is known before any window is built.

@@ -41,6 +41,37 @@ QString unservedDisplay() {
     return QString(":%1").arg(number);
 }
 
+// The program started on the offscreen platform, its lines and the streams' text gathered; ended with
+// SIGTERM once it has started.
+struct OffscreenRun {
+    QString log;     // what the run wrote to its log file
+    QString output;  // what stayed on its standard output and standard error
+    int exitCode = -1;
+};
+
+OffscreenRun runOffscreenUntilStarted(QProcessEnvironment environment) {
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(SORVEL_APP_BINARY, {});
+    OffscreenRun run;
+    if (!app.waitForStarted(10000) ||
+        !QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000)) {
+        ADD_FAILURE() << "it did not start: " << runLogs().toStdString() << app.readAll().toStdString();
+        app.kill();
+        app.waitForFinished(10000);
+        return run;
+    }
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    EXPECT_TRUE(app.waitForFinished(30000));
+    run.log = runLogs();
+    run.output = QString::fromUtf8(app.readAll());
+    run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+    QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
+    return run;
+}
+
 TEST(AppProcess, WithoutAnXDisplayItSaysWhatIsWrongAndEndsWithAnErrorStatus) {
     struct Case {
         QString display;
@@ -84,6 +115,16 @@ TEST(AppProcess, HangUpEndsTheProgramInOrderLikeTerminate) {
         EXPECT_TRUE(runLogs().contains("Sorvel ends")) << runLogs().toStdString();
         QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
     }
+}
+
+TEST(AppProcess, EveryLineOfARunIsInItsLogFileAndNoneStaysOnTheStreams) {
+    const OffscreenRun run = runOffscreenUntilStarted(appEnvironment());
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    // Lines of the first moments: the system language and the per-install id, logged while the services and
+    // windows are built.
+    EXPECT_TRUE(run.log.contains("系统语言：")) << run.log.toStdString();
+    EXPECT_TRUE(run.log.contains("uuid:")) << run.log.toStdString();
+    EXPECT_FALSE(run.output.contains("行] ")) << run.output.toStdString();
 }
 
 }  // namespace

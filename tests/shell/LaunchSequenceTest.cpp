@@ -9,11 +9,13 @@
 #include "shell/services/AppDelegate.h"
 #include "shell/startup/LanguageBootstrap.h"
 #include "shell/startup/LaunchSequence.h"
+#include "shell/startup/LogFile.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -169,6 +171,24 @@ TEST(LaunchSequence, InterfaceLanguageNamesFallBackToTheChineseName) {
               (QVariantList{QVariantMap{{"lang", "en"}, {"langName", "English"}},
                             QVariantMap{{"lang", "de"}, {"langName", "德语"}},
                             QVariantMap{{"lang", "ja"}, {"langName", "日语"}}}));
+}
+
+TEST(LaunchSequence, TheRunLogIsRecordedWhetherItWasOpenedBeforeOrByTheLaunch) {
+    for (const bool openedBefore : {true, false}) {
+        Seam<PermissionProbe>::install(std::make_unique<test::FakePermissionProbe>());
+        LaunchSequence launch([] {});
+        const QString opened = openedBefore ? launch.openRunLog() : QString();
+        launch.applicationDidFinishLaunching();
+        const QString recorded = KXUserInfoData::sharedKXUserInfoData()->logFilepath();
+        EXPECT_TRUE(recorded.startsWith(test::TestEnvironment::documentsDir() + "/Log/"))
+            << qPrintable(recorded);
+        EXPECT_EQ(test::readFile(recorded), LogFile::kSeed) << openedBefore;
+        if (openedBefore) {
+            EXPECT_EQ(recorded, opened);
+        }
+        QDir(test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
+        test::TestEnvironment::restartProgram();
+    }
 }
 
 TEST(LaunchSequence, OpenAppNotificationBringsTheHomeWindowBack) {

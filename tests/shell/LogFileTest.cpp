@@ -1,4 +1,3 @@
-#include "foundation/KXUserInfoData.h"
 #include "platform/Seam.h"
 #include "platform/StandardOutput.h"
 #include "shell/startup/LogFile.h"
@@ -83,7 +82,7 @@ TEST(LogFile, FromATerminalTheFileKeepsOnlyItsSeed) {
     EXPECT_EQ(test::readFile(logPathBelow(dataHome), "<missing>"), LogFile::kSeed);
 }
 
-TEST(LogFile, AFolderThatCannotBeMadeStillRecordsThePathAndRedirectsNothing) {
+TEST(LogFile, AFolderThatCannotBeMadeStillGivesThePathAndTriesTheRedirection) {
     struct RefusingOutput : StandardOutput {
         QStringList targets;
         bool isTerminal() override { return false; }
@@ -101,6 +100,5 @@ TEST(LogFile, AFolderThatCannotBeMadeStillRecordsThePathAndRedirectsNothing) {
 
     const QString path = LogFile::redirectNSlogToDocumentFolder(kLaunch);
     EXPECT_EQ(path, documents + "/Log/2026-03-04 05:06:07.log");
-    EXPECT_EQ(KXUserInfoData::sharedKXUserInfoData()->logFilepath(), path);
     EXPECT_EQ(output.targets, QStringList{path});
 }

@@ -42,8 +42,16 @@ void LaunchSequence::startDeviceLinks() {
     UsbManager::sharedUsbManager();
 }
 
+QString LaunchSequence::openRunLog() {
+    logPath_ = LogFile::redirectNSlogToDocumentFolder();
+    return logPath_;
+}
+
 void LaunchSequence::applicationDidFinishLaunching() {
-    LogFile::redirectNSlogToDocumentFolder();
+    if (logPath_.isEmpty()) {
+        openRunLog();
+    }
+    KXUserInfoData::sharedKXUserInfoData()->setLogFilepath(logPath_);
     DeviceConfigManger::sharedDeviceConfigManger()->getAllConfigDatas();
     QApplication::setWindowIcon(QIcon(Resources::path("icons/sorvel.png")));
     AppDelegate::shared()->homeWc()->window()->show();

@@ -4,13 +4,16 @@
 #include "shell/startup/SingleInstance.h"
 #include "shell/tray/StatusItem.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
 namespace sorvel {
 
 // The program's start, in its fixed order on the main thread (applicationDidFinishLaunching):
-//  1. this run's log file;  2. the device configuration files;  3. the home window, shown;
+//  1. this run's log file (opened by openRunLog before anything else logs, recorded here);  2. the device
+//  configuration files;  3. the home window, shown;
 //  4. the start-up language requests;  5. the tray item;  6. the global keys and permission checks;
 //  7. the start-at-login entry;  8. the version check;  9. "OpenAppNotification" brings the home window
 //  forward;  10. crash reporting.
@@ -25,6 +28,9 @@ class LaunchSequence {
     // Before anything else: false when another Sorvel of this user runs (it was asked to show its window),
     // and this process should end.
     bool claimSingleInstance();
+    // Opens this run's log file and returns its path; right after the claim, so that every later line of the
+    // run is in it. Needs no other service. applicationDidFinishLaunching opens it when this was not called.
+    QString openRunLog();
     void applicationDidFinishLaunching();
 
     static void startDeviceLinks();
@@ -43,6 +49,7 @@ class LaunchSequence {
   private:
     std::function<void()> startLinks_;
     SingleInstance instance_;
+    QString logPath_;
     std::unique_ptr<StatusItem> statusItem_;
     NotificationCenter::Token openAppObserver_ = 0;
 };

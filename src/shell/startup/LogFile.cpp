@@ -1,6 +1,5 @@
 #include "shell/startup/LogFile.h"
 
-#include "foundation/KXUserInfoData.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
@@ -27,6 +26,20 @@ void createSeeded(const QString& path) {
     }
     file.write(LogFile::kSeed);
 }
+
+void redirectOutputTo(const QString& path) {
+    StandardOutput* output = Seam<StandardOutput>::tryGet();
+    if (!output) {
+        return;
+    }
+    if (output->isTerminal()) {
+        KXLog("已经连接终端");
+        return;
+    }
+    if (!output->redirectTo(path)) {
+        KXLog("cannot write to the log file: output stays where it was");
+    }
+}
 }  // namespace
 
 QString LogFile::fileNameFor(const QDateTime& launchTime) {
@@ -43,19 +56,7 @@ QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {
     }
     const QString path = pathFor(launchTime);
     createSeeded(path);
-    KXUserInfoData::sharedKXUserInfoData()->setLogFilepath(path);
-
-    StandardOutput* output = Seam<StandardOutput>::tryGet();
-    if (!output) {
-        return path;
-    }
-    if (output->isTerminal()) {
-        KXLog("已经连接终端");
-        return path;
-    }
-    if (!output->redirectTo(path)) {
-        KXLog("cannot write to the log file: output stays where it was");
-    }
+    redirectOutputTo(path);
     return path;
 }
 

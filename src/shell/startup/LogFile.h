@@ -6,9 +6,8 @@
 namespace sorvel {
 
 // This run's log file, Documents/Log/<launch time>.log: created with its seed when missing (a second launch
-// in the same second appends to the first one's file), private to the user, its path kept in
-// KXUserInfoData::logFilepath. Unless standard output is a terminal, standard output and standard error are
-// appended to it from then on.
+// in the same second appends to the first one's file), private to the user. Unless standard output is a
+// terminal, standard output and standard error are appended to it from then on.
 class LogFile {
   public:
     static constexpr const char* kSeed = "Linux 日志\n\n";
@@ -17,7 +16,8 @@ class LogFile {
     static QString fileNameFor(const QDateTime& launchTime);
     static QString pathFor(const QDateTime& launchTime);
 
-    // Returns the path; a folder or file that cannot be made is only logged, the path is still recorded.
+    // Returns the path, also when the folder or file cannot be made (that is only logged). Needs no other
+    // service of the program, so that it can come before anything else logs.
     static QString redirectNSlogToDocumentFolder(const QDateTime& launchTime = QDateTime::currentDateTime());
 };
 
