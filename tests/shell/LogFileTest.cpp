@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace sorvel;
@@ -101,4 +103,45 @@ TEST(LogFile, AFolderThatCannotBeMadeStillGivesThePathAndTriesTheRedirection) {
     const QString path = LogFile::redirectNSlogToDocumentFolder(kLaunch);
     EXPECT_EQ(path, documents + "/Log/2026-03-04 05:06:07.log");
     EXPECT_EQ(output.targets, QStringList{path});
+}
+
+TEST(LogFile, KeepsTheNewest30RunLogsAndAlwaysTheCurrentOne) {
+    constexpr int kKept = 30;  // as the README tells the user
+    struct Case {
+        const char* name;
+        int earlierRuns;  // run logs older than this launch
+        int laterRuns;    // run logs newer than this launch (the clock was put back)
+    };
+    const Case cases[] = {{"a few runs", 5, 0},
+                          {"exactly enough", kKept - 1, 0},
+                          {"many runs", 45, 0},
+                          {"after the clock went back", 3, 40}};
+    for (const Case& c : cases) {
+        const QString folder = test::TestEnvironment::documentsDir() + "/Log";
+        QStringList runs;
+        for (int i = 1; i <= c.earlierRuns; ++i) {
+            runs << LogFile::fileNameFor(kLaunch.addSecs(-60 * i));
+        }
+        for (int i = 1; i <= c.laterRuns; ++i) {
+            runs << LogFile::fileNameFor(kLaunch.addDays(i));
+        }
+        // Files that are no run log of ours stay, whatever their names.
+        const QStringList others{"notes.txt", "exported.log", "2026-03-04 05:06.log"};
+        for (const QString& name : runs + others) {
+            test::writeFile(folder + "/" + name, "earlier\n");
+        }
+
+        const QString current = LogFile::redirectNSlogToDocumentFolder(kLaunch);
+
+        QStringList expected = runs;
+        std::sort(expected.begin(), expected.end(), std::greater<>());
+        expected = expected.mid(0, kKept - 1);
+        expected << LogFile::fileNameFor(kLaunch) << others;
+        expected.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join('\n').toStdString(),
+                  expected.join('\n').toStdString())
+            << c.name;
+        EXPECT_EQ(test::readFile(current), LogFile::kSeed) << c.name;
+        QDir(folder).removeRecursively();
+    }
 }

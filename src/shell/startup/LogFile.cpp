@@ -5,8 +5,14 @@
 #include "platform/Seam.h"
 #include "platform/StandardOutput.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
 
 namespace sorvel {
 
@@ -40,6 +46,23 @@ void redirectOutputTo(const QString& path) {
         KXLog("cannot write to the log file: output stays where it was");
     }
 }
+
+// Deletes the oldest run logs beyond the kept number, never `current`. Only names that a launch gives count;
+// other files in the folder are left alone.
+void pruneRunLogs(const QString& current) {
+    static const QRegularExpression runLogName(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.log$)");
+    const QString currentName = QFileInfo(current).fileName();
+    QDir folder(logFolder());
+    QStringList others = folder.entryList(QDir::Files).filter(runLogName);
+    others.removeAll(currentName);
+    // The names are launch times that sort as text; the current run's file counts as one of the kept ones.
+    std::sort(others.begin(), others.end(), std::greater<>());
+    for (const QString& name : others.mid(LogFile::kKeptRunLogs - 1)) {
+        if (!folder.remove(name)) {
+            KXLog("cannot delete the old log file %1", name);
+        }
+    }
+}
 }  // namespace
 
 QString LogFile::fileNameFor(const QDateTime& launchTime) {
@@ -57,6 +80,8 @@ QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {
     const QString path = pathFor(launchTime);
     createSeeded(path);
     redirectOutputTo(path);
+    // After the redirection, so that what it logs is in this run's file.
+    pruneRunLogs(path);
     return path;
 }
 
