@@ -26,6 +26,7 @@
 #include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
+#include "platform/linux/WebEngineSandbox.h"
 #include "platform/linux/X11DisplayCheck.h"
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11KeyGrabber.h"
@@ -139,6 +140,7 @@ int main(int argc, char* argv[]) {
     // This run's log file before anything else logs, so that every line of the run is in it.
     sorvel::Seam<sorvel::StandardOutput>::install(std::make_unique<sorvel::PosixStandardOutput>());
     launch.openRunLog();
+    sorvel::turnOffWebEngineSandboxForRoot();
     installPlatform();
     sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
     // The appearance is known before any window is built.

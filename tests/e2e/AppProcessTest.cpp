@@ -1,5 +1,6 @@
 // The program as a user starts it: the real binary as a child process, in a private HOME.
 #include "support/TestEnvironment.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
 #include <csignal>
 
 namespace {
@@ -72,6 +74,17 @@ OffscreenRun runOffscreenUntilStarted(QProcessEnvironment environment) {
     return run;
 }
 
+// The names of the windows that the X server `display` shows, one a line.
+QString visibleWindowNames(const QString& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput());
+}
+
 TEST(AppProcess, WithoutAnXDisplayItSaysWhatIsWrongAndEndsWithAnErrorStatus) {
     struct Case {
         QString display;
@@ -125,6 +138,45 @@ TEST(AppProcess, EveryLineOfARunIsInItsLogFileAndNoneStaysOnTheStreams) {
     EXPECT_TRUE(run.log.contains("系统语言：")) << run.log.toStdString();
     EXPECT_TRUE(run.log.contains("uuid:")) << run.log.toStdString();
     EXPECT_FALSE(run.output.contains("行] ")) << run.output.toStdString();
+}
+
+// The web engine refuses to run as root with its sandbox on; the program turns it off for root.
+TEST(AppProcess, AsRootWithoutTheSandboxVariableItShowsItsHomeWindowAndEndsOnTerminate) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a root process meets the web engine's refusal";
+    }
+    sorvel::test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.isRunning()) << xvfb.error().toStdString();
+    QProcessEnvironment environment = appEnvironment();
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.insert("DISPLAY", xvfb.display());
+    // As in every web test of this build: no GPU, and the engine's own library trips the sanitizer's
+    // new/delete check.
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
+    environment.insert("QT_QUICK_BACKEND", "software");
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(SORVEL_APP_BINARY, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            return app.state() == QProcess::NotRunning ||
+                   visibleWindowNames(xvfb.display()).split('\n').contains("Sorvel");
+        },
+        60000);
+    ASSERT_TRUE(shown && app.state() == QProcess::Running)
+        << "status " << app.exitCode() << ": " << app.readAll().toStdString();
+    // Still there once the web pages had time to start their processes.
+    QTest::qWait(3000);
+    ASSERT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+    EXPECT_EQ(runLogs().count("web engine's sandbox is off"), 1) << runLogs().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "platform/linux/WebEngineSandbox.h"
+
+#include "platform/Log.h"
+
+#include <QtGlobal>
+
+#include <unistd.h>
+
+namespace sorvel {
+
+void turnOffWebEngineSandboxForRoot() {
+    if (::geteuid() != 0) {
+        return;
+    }
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    KXLog(
+        "running as root: the web engine's sandbox is off, since the engine does not start as root with it");
+}
+
+}  // namespace sorvel
