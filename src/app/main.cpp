@@ -141,6 +141,10 @@ int main(int argc, char* argv[]) {
     sorvel::Seam<sorvel::StandardOutput>::install(std::make_unique<sorvel::PosixStandardOutput>());
     launch.openRunLog();
     sorvel::turnOffWebEngineSandboxForRoot();
+    if (sorvel::isWaylandSession()) {
+        KXLog(
+            "Wayland session: global keys, selection translation and screen capture reach X11 programs only");
+    }
     installPlatform();
     sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
     // The appearance is known before any window is built.

@@ -18,6 +18,8 @@ QProcessEnvironment appEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("XDG_SESSION_TYPE");
     return environment;
 }
 
@@ -138,6 +140,17 @@ TEST(AppProcess, EveryLineOfARunIsInItsLogFileAndNoneStaysOnTheStreams) {
     EXPECT_TRUE(run.log.contains("系统语言：")) << run.log.toStdString();
     EXPECT_TRUE(run.log.contains("uuid:")) << run.log.toStdString();
     EXPECT_FALSE(run.output.contains("行] ")) << run.output.toStdString();
+    EXPECT_FALSE(run.log.contains("Wayland")) << "an X11 session needs no word on Wayland";
+}
+
+TEST(AppProcess, InAWaylandSessionTheLogSaysOnceWhatReachesOnlyX11Programs) {
+    QProcessEnvironment environment = appEnvironment();
+    environment.insert("WAYLAND_DISPLAY", "wayland-0");
+    const OffscreenRun run = runOffscreenUntilStarted(environment);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.log.count("global keys, selection translation and screen capture reach X11 programs only"),
+              1)
+        << run.log.toStdString();
 }
 
 // The web engine refuses to run as root with its sandbox on; the program turns it off for root.

@@ -26,4 +26,9 @@ QString x11DisplayProblem() {
     return {};
 }
 
+bool isWaylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+}
+
 }  // namespace sorvel
