@@ -1,7 +1,5 @@
 // Opens this run's log file for the launch time given as the first argument ("yyyy-MM-ddTHH:mm:ss") and
 // writes the second argument as a log line and as plain standard-error text, as the program would.
-#include "platform/AppPaths.h"
-#include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "platform/linux/PosixStandardOutput.h"
@@ -18,8 +16,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: sorvel_log_child <launch time> <text>\n");
         return 2;
     }
-    sorvel::Seam<sorvel::KeyValueStore>::install(std::make_unique<sorvel::JsonKeyValueStore>(
-        sorvel::AppPaths::ensureDir(sorvel::AppPaths::configDir()) + "/settings.json"));
     sorvel::Seam<sorvel::StandardOutput>::install(std::make_unique<sorvel::PosixStandardOutput>());
     sorvel::LogFile::redirectNSlogToDocumentFolder(QDateTime::fromString(argv[1], Qt::ISODate));
     KXLog("%1", QString::fromLocal8Bit(argv[2]));
