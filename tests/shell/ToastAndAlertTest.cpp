@@ -1,9 +1,22 @@
+#include "device/BluetoothService.h"
+#include "fakes/FakeAppLifecycle.h"
+#include "fakes/FakeBleCentral.h"
+#include "fakes/FakeBluetoothSettings.h"
+#include "fakes/RecordingUrlOpener.h"
 #include "fakes/VirtualScheduler.h"
+#include "foundation/LanguageManger.h"
+#include "foundation/XRLLocalizedString.h"
 #include "platform/Seam.h"
+#include "shell/bridge/ApplicationManager.h"
 #include "shell/services/AppDelegate.h"
 #include "shell/services/KXAlertViewManager.h"
 #include "shell/services/KXToastManager.h"
+#include "shell/version/CheckVersionHelper.h"
+#include "shell/windows/AppSettingWindow.h"
 #include "support/AlertWait.h"
+#include "support/ServiceSettingOverride.h"
+#include "support/SqliteCli.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +28,57 @@
 using namespace sorvel;
 using test::buttonTitles;
 using test::waitForAlert;
+
+namespace {
+
+// The ways a user can answer a sheet: a key, the window's close button, or one of its buttons.
+enum class Answer { Escape, WindowClose, Return, LeftButton, RightButton };
+
+const char* nameOf(Answer answer) {
+    switch (answer) {
+        case Answer::Escape:
+            return "Escape";
+        case Answer::WindowClose:
+            return "window close";
+        case Answer::Return:
+            return "Return";
+        case Answer::LeftButton:
+            return "left button";
+        case Answer::RightButton:
+            return "right button";
+    }
+    return "";
+}
+
+constexpr Answer kAllAnswers[] = {Answer::Escape, Answer::WindowClose, Answer::Return, Answer::LeftButton,
+                                  Answer::RightButton};
+
+// Answers the open sheet; `left` and `right` are the titles of its buttons (the right one comes first).
+void answerSheet(QMessageBox* sheet, Answer answer, const QString& left, const QString& right) {
+    switch (answer) {
+        case Answer::Escape:
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            break;
+        case Answer::WindowClose:
+            sheet->close();
+            break;
+        case Answer::Return:
+            QTest::keyClick(sheet, Qt::Key_Return);
+            break;
+        case Answer::LeftButton:
+            ASSERT_TRUE(test::clickButton(sheet, left));
+            break;
+        case Answer::RightButton:
+            ASSERT_TRUE(test::clickButton(sheet, right));
+            break;
+    }
+}
+
+QString ui(const char* source) {
+    return XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(source));
+}
+
+}  // namespace
 
 TEST(KXToastManager, ALaterTextReplacesAtOnceAndRestartsTheFullTime) {
     auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
@@ -80,6 +144,135 @@ TEST(KXAlertViewManager, EmptyTitlesLeaveTheirButtonsOut) {
     EXPECT_EQ(buttonTitles(rightOnly), QStringList{"确定"});
     rightOnly->buttons().first()->click();  // no completion: ends normally
     EXPECT_TRUE(QTest::qWaitFor([&] { return waitForAlert() == nullptr; }, 2000));
+}
+
+// Escape and the window's close button answer with the button that leaves things as they were; Return with
+// the default; a one-button sheet ends with its only button whatever closes it.
+TEST(KXAlertViewManager, EscapeAndWindowCloseAnswerWithTheButtonThatChangesNothing) {
+    struct Case {
+        QString left;
+        QString right;
+        int cancelResponse;
+        Answer answer;
+        int response;
+    };
+    const Case cases[] = {
+        {"不使用", "重新授权", 1001, Answer::Escape, 1001},
+        {"不使用", "重新授权", 1001, Answer::WindowClose, 1001},
+        {"不使用", "重新授权", 1001, Answer::Return, 1000},
+        {"不使用", "重新授权", 1001, Answer::LeftButton, 1001},
+        {"不使用", "重新授权", 1001, Answer::RightButton, 1000},
+        // The default button cancels: everything but the other button answers with it.
+        {"确定", "取消", 1000, Answer::Escape, 1000},
+        {"确定", "取消", 1000, Answer::WindowClose, 1000},
+        {"确定", "取消", 1000, Answer::Return, 1000},
+        {"确定", "取消", 1000, Answer::LeftButton, 1001},
+        {"知道了", "", 1001, Answer::Escape, 1000},
+        {"知道了", "", 1001, Answer::WindowClose, 1000},
+        {"知道了", "", 1001, Answer::Return, 1000},
+        {"知道了", "", 1001, Answer::LeftButton, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.answer)) + " on " + c.left.toStdString() + "/" +
+                     c.right.toStdString());
+        int response = 0;
+        int answers = 0;
+        KXAlertViewManager::showDoubleBtnAlertViewWithTitle(
+            "提示", "message", c.left, c.right,
+            [&](int code) {
+                response = code;
+                ++answers;
+            },
+            c.cancelResponse);
+        QMessageBox* sheet = waitForAlert();
+        ASSERT_NE(sheet, nullptr);
+        answerSheet(sheet, c.answer, c.left, c.right);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers > 0 && test::openAlerts().isEmpty(); }, 2000));
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(answers, 1);
+    }
+}
+
+// Every two-button sheet of the program: only its changing button (and Return where that button is the
+// default) changes anything; Escape, the window's close button and the other button leave the keyword, the
+// settings file, the store page and the Bluetooth settings alone.
+TEST(AlertSheets, OnlyTheChangingButtonChangesAnything) {
+    auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
+    auto& lifecycle = Seam<AppLifecycle>::install(std::make_unique<test::FakeAppLifecycle>());
+    auto& opener = static_cast<test::RecordingUrlOpener&>(Seam<UrlOpener>::get());
+    auto& bluetoothSettings =
+        Seam<BluetoothSettings>::install(std::make_unique<test::FakeBluetoothSettings>(true));
+    auto& central = static_cast<test::FakeBleCentral&>(Seam<BleCentral>::get());
+    test::setServiceSetting(CheckVersionHelper::kAppIdKey, QStringLiteral("1234"));
+    test::setServiceSetting(CheckVersionHelper::kStoreUrlKey, QStringLiteral("https://store.example"));
+    ApplicationManager* bridge = ApplicationManager::sharedApplicationManager();
+    AppSettingWindow settingsWindow;
+    const QString settingsFile = test::TestEnvironment::configDir() + "/settings.json";
+    BluetoothService::sharedManager();
+    clock.runDue();
+
+    struct Sheet {
+        const char* name;
+        const char* left;
+        const char* right;
+        Answer changing;  // the button that acts
+        bool returnChanges;
+        std::function<void()> show;
+        std::function<QByteArray()> state;  // what the sheet may change
+    };
+    const Sheet sheets[] = {
+        {"keyword deletion", "确定", "取消", Answer::LeftButton, false,
+         [bridge] {
+             const QString id = test::sqliteCli("select keyId from FMDBCustomizeCmdList");
+             bridge->getCustomPortContentWith("voiceSearch/deleteKeyWord?id=" + id,
+                                              [](bool, const QString&) {});
+         },
+         [] { return test::sqliteCli("select keyword from FMDBCustomizeCmdList").toUtf8(); }},
+        {"language change", "取消", "确定", Answer::RightButton, true,
+         [&settingsWindow] {
+             const uint shown = LanguageManger::sharedLanguageManger()->uiLanguageIndex();
+             settingsWindow.selectLanguageAction(
+                 static_cast<int>((shown + 1) % LanguageManger::kUiLanguageCount));
+         },
+         [&] { return test::readFile(settingsFile) + lifecycle.order; }},
+        {"new version", "取消", "确定", Answer::RightButton, true, [] { CheckVersionHelper::showAlert(); },
+         [&opener] { return QByteArray::number(opener.opened.size()); }},
+        {"Bluetooth access", "不使用", "重新授权", Answer::RightButton, true,
+         [&] {
+             central.setState(BleCentralState::PoweredOn);
+             clock.runDue();
+             central.setState(BleCentralState::Unauthorized);
+             clock.runDue();
+         },
+         [&bluetoothSettings] { return QByteArray::number(bluetoothSettings.opened); }},
+    };
+    for (const Sheet& sheet : sheets) {
+        for (const Answer answer : kAllAnswers) {
+            SCOPED_TRACE(std::string(sheet.name) + ", " + nameOf(answer));
+            if (test::sqliteCli("select count(*) from FMDBCustomizeCmdList") == "0") {
+                bridge->getCustomPortContentWith("voiceSearch/addKeyWord?keyword=music");
+            }
+            const QByteArray before = sheet.state();
+            sheet.show();
+            QMessageBox* box = waitForAlert();
+            ASSERT_NE(box, nullptr);
+            QStringList titles{ui(sheet.left), ui(sheet.right)};
+            titles.sort();
+            EXPECT_EQ(buttonTitles(box), titles);
+            answerSheet(box, answer, ui(sheet.left), ui(sheet.right));
+            ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().isEmpty(); }, 2000));
+            const bool changes =
+                answer == sheet.changing || (answer == Answer::Return && sheet.returnChanges);
+            if (changes) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.state() != before; }, 2000));
+            } else {
+                QTest::qWait(100);
+                EXPECT_EQ(sheet.state(), before);
+            }
+        }
+    }
+    test::clearServiceSetting(CheckVersionHelper::kAppIdKey);
+    test::clearServiceSetting(CheckVersionHelper::kStoreUrlKey);
 }
 
 TEST(KXAlertViewManager, AnAlertFromAnotherThreadIsShownOnTheMainThread) {

@@ -129,7 +129,8 @@ void ApplicationManager::deleteCustomKeyWord(const QString& request,
             if (refreshCllBack) {
                 refreshCllBack(true);
             }
-        });
+        },
+        KXAlertViewManager::kFirstButton);  // "取消" keeps the keyword
 }
 
 }  // namespace sorvel

@@ -11,16 +11,16 @@ namespace sorvel {
 void KXAlertViewManager::showDoubleBtnAlertViewWithTitle(const QString& title, const QString& msg,
                                                          const QString& leftBtnTitle,
                                                          const QString& rightBtnTitle,
-                                                         Completion completionHandler) {
+                                                         Completion completionHandler, int cancelResponse) {
     runOnMainThread([=] {
         QWidget* home = AppDelegate::shared()->homeWc()->window();
-        makeAlert(home, title, msg, leftBtnTitle, rightBtnTitle, completionHandler)->open();
+        makeAlert(home, title, msg, leftBtnTitle, rightBtnTitle, completionHandler, cancelResponse)->open();
     });
 }
 
 QMessageBox* KXAlertViewManager::makeAlert(QWidget* parent, const QString& title, const QString& msg,
                                            const QString& leftBtnTitle, const QString& rightBtnTitle,
-                                           Completion completionHandler) {
+                                           Completion completionHandler, int cancelResponse) {
     auto* alert = new QMessageBox(parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Information);
@@ -32,16 +32,19 @@ QMessageBox* KXAlertViewManager::makeAlert(QWidget* parent, const QString& title
     QList<QAbstractButton*> buttons;
     for (const QString& buttonTitle : {rightBtnTitle, leftBtnTitle}) {
         if (!buttonTitle.isEmpty()) {
-            const auto role = buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
-            buttons << alert->addButton(buttonTitle, role);
+            buttons << alert->addButton(buttonTitle, QMessageBox::AcceptRole);
         }
     }
+    QAbstractButton* cancel = nullptr;
     if (!buttons.isEmpty()) {
         alert->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        cancel = buttons.value(cancelResponse - kFirstButton, buttons.last());
+        alert->setEscapeButton(cancel);
     }
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, buttons, completionHandler](int) {
-        const int index = static_cast<int>(buttons.indexOf(alert->clickedButton()));
-        const int response = kFirstButton + qMax(0, index);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, buttons, cancel, completionHandler](int) {
+        // Closed through the window rather than a button: that answers as the cancelling button does.
+        QAbstractButton* pressed = alert->clickedButton() != nullptr ? alert->clickedButton() : cancel;
+        const int response = kFirstButton + qMax(0, static_cast<int>(buttons.indexOf(pressed)));
         if (completionHandler) {
             completionHandler(response);
         }

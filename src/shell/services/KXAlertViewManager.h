@@ -18,10 +18,13 @@ class KXAlertViewManager {
     using Completion = std::function<void(int response)>;
 
     // Buttons are added only for non-empty titles: the right title first (1000), then the left one (1001).
+    // Return presses the right button; Escape and the window's close button answer `cancelResponse`, the
+    // button that leaves things as they were (the only button of a sheet that has one).
     static void showDoubleBtnAlertViewWithTitle(const QString& title, const QString& msg,
                                                 const QString& leftBtnTitle, const QString& rightBtnTitle,
-                                                Completion completionHandler = {});
-    // One button, titled `btnTitle`, answering 1000.
+                                                Completion completionHandler = {},
+                                                int cancelResponse = kSecondButton);
+    // One button, titled `btnTitle`, answering 1000 however the sheet is closed.
     static void showSingleBtnAlertViewWithTitle(const QString& title, const QString& msg,
                                                 const QString& btnTitle, Completion completionHandler = {});
 
@@ -29,7 +32,7 @@ class KXAlertViewManager {
     // Main thread only.
     static QMessageBox* makeAlert(QWidget* parent, const QString& title, const QString& msg,
                                   const QString& leftBtnTitle, const QString& rightBtnTitle,
-                                  Completion completionHandler);
+                                  Completion completionHandler, int cancelResponse = kSecondButton);
 };
 
 }  // namespace sorvel

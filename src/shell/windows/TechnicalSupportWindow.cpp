@@ -83,7 +83,8 @@ void TechnicalSupportWindow::upLogAction() {
                 return;
             }
             sendFeedbackReportingOn(window, {}, true);
-        });
+        },
+        KXAlertViewManager::kFirstButton);  // "取消" sends nothing
 }
 
 }  // namespace sorvel
