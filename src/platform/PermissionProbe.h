@@ -9,7 +9,7 @@ class PermissionProbe {
   public:
     // Microphone status codes.
     static constexpr int kMicNotDetermined = 0;
-    static constexpr int kMicRestricted = 1;  // no microphone can be used
+    static constexpr int kMicRestricted = 1;  // the system forbids any use of a microphone
     static constexpr int kMicDenied = 2;
     static constexpr int kMicAuthorized = 3;
     // Speech-recognition status codes.

@@ -1,10 +1,13 @@
 #include "platform/Seam.h"
+#include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/QtMicrophone.h"
+#include "support/AlertWait.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/SpeechFixture.h"
 #include "support/TestEnvironment.h"
 #include "voice/audio/AudioLevel.h"
 #include "voice/audio/KXAudioQueueCapture.h"
+#include "voice/keyflow/KXVoiceAuthorizeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,19 @@ TEST(MicrophoneOnPulseAudio, WithoutASoundServerThereIsNoInputAndTheCaptureSaysS
     KXAudioQueueCapture capture;
     EXPECT_FALSE(capture.startRecordWithBlock([](const QByteArray&) {}));
     EXPECT_EQ(capture.errorString(), "no audio input device");
+}
+
+// A machine without a microphone has refused nothing: the permission check at start shows no sheet.
+TEST(MicrophoneOnPulseAudio, WithoutASoundServerTheCheckAtStartShowsNothing) {
+    test::PrivatePulseAudio::pointAtNoServer(test::TestEnvironment::home());
+    Seam<Microphone>::install(std::make_unique<QtMicrophone>());
+    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
+    ASSERT_FALSE(Seam<Microphone>::get().hasInputDevice());
+    EXPECT_EQ(Seam<PermissionProbe>::get().microphoneStatus(), PermissionProbe::kMicAuthorized);
+    int runs = 0;
+    KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->authorize([&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(test::openAlerts(500).isEmpty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fakes/FakeMicrophone.h"
 #include "voice/VoiceFlowFixture.h"
 #include "voice/VoiceTestSupport.h"
 #include "voice/keyflow/AudioMonitorServiceManger.h"
@@ -240,6 +241,58 @@ TEST_F(VoiceFlowFixture, AReceiverPressWithoutMicrophoneStartsNothingButItsRelea
     clock->advance(2000);
     key(21, true);
     EXPECT_EQ(factory->begins(), 2);
+}
+
+// Only a press that hears the microphone needs one: over Bluetooth and from a receiver that sends the mouse's
+// own audio a press starts whether a microphone is there, missing or refused. A receiver press that hears the
+// microphone is refused with the no-microphone text when none is plugged in, and with the permission text
+// when its use is refused.
+TEST_F(VoiceFlowFixture, OnlyAPressThatHearsTheMicrophoneNeedsOne) {
+    enum class Mic { Present, Absent, Refused };
+    const char* micNames[] = {"present", "absent", "refused"};
+    struct Case {
+        const char* press;
+        bool bluetooth;
+        qint64 receiverType;
+        Mic mic;
+        const char* alert;  // nullptr: the press starts
+    };
+    constexpr qint64 kPlainReceiver = 1;
+    constexpr qint64 kAudioReceiver = KXMouseInfoItem::kRawDataReceiverType;
+    const char* refused = "抱歉，我们检测到您未授权麦克风使用权限，语言识别功能将不能使用！";
+    const Case cases[] = {
+        {"Bluetooth", true, kPlainReceiver, Mic::Present, nullptr},
+        {"Bluetooth", true, kPlainReceiver, Mic::Absent, nullptr},
+        {"Bluetooth", true, kPlainReceiver, Mic::Refused, nullptr},
+        {"receiver audio", false, kAudioReceiver, Mic::Present, nullptr},
+        {"receiver audio", false, kAudioReceiver, Mic::Absent, nullptr},
+        {"receiver audio", false, kAudioReceiver, Mic::Refused, nullptr},
+        {"microphone", false, kPlainReceiver, Mic::Present, nullptr},
+        {"microphone", false, kPlainReceiver, Mic::Absent, "未接入麦克风"},
+        {"microphone", false, kPlainReceiver, Mic::Refused, refused},
+    };
+    factory->scriptAll({}, {});
+    KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.press) + ", microphone " + micNames[static_cast<int>(c.mic)]);
+        Seam<Microphone>::install(std::make_unique<FakeMicrophone>(c.mic != Mic::Absent));
+        probe->mic = c.mic == Mic::Refused ? PermissionProbe::kMicDenied : PermissionProbe::kMicAuthorized;
+        mouse->setDevieType(c.receiverType);
+        clock->advance(2000);
+        const int begins = factory->begins();
+        key(21, c.bluetooth);
+        EXPECT_EQ(factory->begins() - begins, c.alert ? 0 : 1);
+        const QList<QMessageBox*> alerts = openAlerts(c.alert ? 2000 : 0);
+        if (c.alert) {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_EQ(alerts[0]->text(), ui(c.alert));
+            alerts[0]->buttons().last()->click();
+            ASSERT_TRUE(QTest::qWaitFor([] { return openAlerts().isEmpty(); }, 2000));
+        } else {
+            EXPECT_TRUE(alerts.isEmpty());
+        }
+        key(22, c.bluetooth);
+    }
 }
 
 TEST_F(VoiceFlowFixture, KeysWithoutVoiceOpenTheAppTheDialogWindowAndTheMKeyFunctions) {

@@ -42,8 +42,11 @@ void AudioMonitorServiceManger::beginAsr() {
         startSppeechRecognitionAction();
         return;
     }
-    KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->authorize(
-        [this] { startSppeechRecognitionAction(); });
+    // A receiver press hears the microphone, unless the receiver sends the mouse's own audio.
+    const bool hearsMicrophone =
+        !KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem()->hasRawDataReceiver();
+    KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->authorizeStart(
+        hearsMicrophone, [this] { startSppeechRecognitionAction(); });
 }
 
 void AudioMonitorServiceManger::startSppeechRecognitionAction() {

@@ -13,9 +13,9 @@ class SharedInstance;
 class SpeechParsingManager;
 
 // Runs one recognition from the press of a voice key to the use of its text: chooses the recogniser by the
-// speech language, checks the permissions of presses that did not come over Bluetooth, shows the recognised
-// text window, records, and on the final text pastes the text or its translation, or runs it as a voice
-// command, by the key that was released.
+// speech language, checks what presses that did not come over Bluetooth need (the microphone only when the
+// receiver sends no audio of its own), shows the recognised text window, records, and on the final text
+// pastes the text or its translation, or runs it as a voice command, by the key that was released.
 class AudioMonitorServiceManger : public AudioAsrSuperServiceDelegate {
   public:
     // How long after the final text a translation is pasted at the earliest.

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/MainThread.h"
+#include "platform/Microphone.h"
 #include "platform/PermissionProbe.h"
 #include "platform/Seam.h"
 #include "platform/SharedInstance.h"
@@ -38,6 +39,22 @@ KXVoiceAuthorizeManager* KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager(
 void KXVoiceAuthorizeManager::authorize(const std::function<void()>& action) {
     if (voicePermission() && action)
         action();
+}
+
+void KXVoiceAuthorizeManager::authorizeStart(bool hearsMicrophone, const std::function<void()>& action) {
+    if (!hearsMicrophone) {
+        speechRecognitionAuthorize();
+        if (spPermission_ && action)
+            action();
+        return;
+    }
+    if (const Microphone* microphone = Seam<Microphone>::tryGet();
+        microphone && !microphone->hasInputDevice()) {
+        KXLog("no microphone is plugged in");
+        TellMeYouDoNotHaveMicrophoneToUse();
+        return;
+    }
+    authorize(action);
 }
 
 bool KXVoiceAuthorizeManager::voicePermission() {

@@ -7,8 +7,9 @@ namespace sorvel {
 template <class T>
 class SharedInstance;
 
-// Gate for voice input: a start runs only when the microphone and speech-recognition permissions are both
-// granted. Missing permissions are asked for or explained in an alert; the refused start is dropped.
+// Gate for voice input: a start runs only when what it needs is there: speech recognition, and for a start
+// that hears the microphone a plugged-in microphone and the permission to use it. Missing permissions are
+// asked for or explained in an alert, as is a missing microphone; the refused start is dropped.
 class KXVoiceAuthorizeManager {
   public:
     static KXVoiceAuthorizeManager* sharedKXVoiceAuthorizeManager();
@@ -16,6 +17,10 @@ class KXVoiceAuthorizeManager {
     // Checks both permissions (asking or alerting as needed), then runs `action` at once when both are
     // granted.
     void authorize(const std::function<void()>& action);
+    // The gate of a voice start. One that hears the microphone needs a microphone plugged in (else the
+    // no-microphone alert) and both permissions; one that hears audio the mouse sends itself needs only
+    // speech recognition. Runs `action` at once when all it needs is there.
+    void authorizeStart(bool hearsMicrophone, const std::function<void()>& action);
 
     void microphoneAuthorize();
     void speechRecognitionAuthorize();
