@@ -23,7 +23,7 @@ QString documentsDir() {
     return xdgDir("XDG_DATA_HOME", ".local/share") + "/sorvel/Documents";
 }
 
-QString ensureDir(const QString& path) {
+QString ensureDirKeepingMode(const QString& path) {
     if (path.isEmpty()) {
         return {};
     }
@@ -42,8 +42,11 @@ QString ensureDir(const QString& path) {
             return {};
         }
     }
-    const QFileInfo info(path);
-    if (!info.isDir()) {
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString ensureDir(const QString& path) {
+    if (ensureDirKeepingMode(path).isEmpty()) {
         return {};
     }
     QFile::setPermissions(path, kPrivateFolder);

@@ -19,6 +19,9 @@ QString documentsDir();
 // The directory, created when missing (each level it creates is private) and made private itself; empty
 // when it cannot be created.
 QString ensureDir(const QString& path);
+// The same for a folder shared with other programs (~/.config/autostart): the levels it creates are private,
+// as the XDG base directories ask, and a folder that exists keeps its mode.
+QString ensureDirKeepingMode(const QString& path);
 // Opens `file` for appending, creating it when missing; the file is private whether new or old.
 bool openPrivate(QFile& file);
 }  // namespace AppPaths

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace sorvel;
 using test::LoopbackHttpServer;
 using test::RecordedHttpRequest;
@@ -251,6 +253,48 @@ TEST(LoginItem, ExecQuotesAndEscapesThePath) {
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(LoginItem::desktopEntryFor(c.path).contains("\n" + c.exec)) << qPrintable(c.path);
+    }
+}
+
+// The autostart folder is shared with the desktop and other programs: one that exists keeps its mode, and a
+// missing one is made private, as the XDG base directories ask. The entry is 0644 whatever the umask (also
+// when an earlier run left it otherwise), so the session can read it and no other user can change what it
+// starts.
+TEST(LoginItem, TheEntryIs0644AndAnExistingFolderKeepsItsMode) {
+    struct Case {
+        const char* name;
+        int folderMode;  // -1: no folder yet
+        int entryMode;   // -1: no entry yet
+        mode_t umask;
+        int folderAfter;
+    };
+    const Case cases[] = {
+        {"no folder", -1, -1, 022, 0700},
+        {"no folder, umask 000", -1, -1, 0, 0700},
+        {"shared folder", 0755, -1, 022, 0755},
+        {"group folder, umask 000", 0775, -1, 0, 0775},
+        {"entry left writable for all", 0755, 0666, 0, 0755},
+    };
+    const QString executable = "/opt/sorvel/bin/sorvel";
+    const QString entry = LoginItem::autostartPath();
+    const QString folder = QFileInfo(entry).path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        if (c.folderMode >= 0) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), static_cast<mode_t>(c.folderMode)), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(c.folderMode)), 0);
+        }
+        if (c.entryMode >= 0) {
+            test::writeFile(entry, LoginItem::desktopEntryFor(executable));
+            ASSERT_EQ(::chmod(QFile::encodeName(entry).constData(), static_cast<mode_t>(c.entryMode)), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        LoginItem::selfStartUponStartup(true, executable);
+        ::umask(saved);
+        EXPECT_EQ(test::unixMode(folder), c.folderAfter);
+        EXPECT_EQ(test::unixMode(entry), 0644);
+        EXPECT_EQ(test::readFile(entry), LoginItem::desktopEntryFor(executable));
     }
 }
 

@@ -14,6 +14,10 @@ namespace sorvel {
 
 namespace {
 
+// The session reads the entry; nobody but its owner may change what it starts.
+constexpr QFileDevice::Permissions kEntryMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 // An Exec argument: quoted when it holds a reserved character, with ", `, $ and \ escaped inside the quotes;
 // then "%" doubled (field codes) and every backslash doubled again (the string type of the file format).
 QString execArgument(const QString& path) {
@@ -71,12 +75,15 @@ void LoginItem::selfStartUponStartup(bool enabled, const QString& executable) {
     const QString program = executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
     const QByteArray entry = desktopEntryFor(QFileInfo(program).absoluteFilePath());
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == entry) {
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == entry &&
+        current.permissions() == kEntryMode) {
         return;  // already as it should be
     }
     current.close();
+    // The new file's mode is set on its own descriptor, so the process umask does not decide it.
     QSaveFile file(path);
-    if (AppPaths::ensureDir(QFileInfo(path).path()).isEmpty() || !file.open(QIODevice::WriteOnly) ||
+    if (AppPaths::ensureDirKeepingMode(QFileInfo(path).path()).isEmpty() ||
+        !file.open(QIODevice::WriteOnly) || !file.setPermissions(kEntryMode) ||
         file.write(entry) != entry.size() || !file.commit()) {
         KXLog("cannot write the start-at-login entry");
     }
