@@ -19,7 +19,8 @@ HomeMenuView::HomeMenuView(QWidget* parent)
     setObjectName(QStringLiteral("homeMenu"));
     setStyleSheet(
         QStringLiteral("#homeMenu{background:#F3F3F3;border-radius:6px}"
-                       "QPushButton{border:none;background:transparent;font-size:14px;min-height:44px}"
+                       "QPushButton{border:none;background:transparent;font-size:14px;min-height:44px;"
+                       "padding:0 12px}"
                        "QPushButton:hover{background:#E6E6E6}"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,6 +42,12 @@ void HomeMenuView::setUILanage() {
     supportBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("技术支持")));
     feedbackBtn_->setText(XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("意见反馈")));
     supportBtn_->setHidden(DeviceConfigManger::isZephrin());
+    // The texts' lengths differ much between the languages: the menu is as wide as its longest entry.
+    int width = kMinimumWidth;
+    for (const QPushButton* button : {settingBtn_, supportBtn_, feedbackBtn_}) {
+        width = qMax(width, button->sizeHint().width());
+    }
+    resize(width, kHeight);
 }
 
 int HomeMenuView::topTraint() const {

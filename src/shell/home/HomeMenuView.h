@@ -9,13 +9,15 @@ namespace sorvel {
 class HomeMenuViewDelegate;
 
 // The home window's drop-down menu: software settings, technical support and feedback. Partner models of
-// Zephrin have no technical support entry.
+// Zephrin have no technical support entry. It is as wide as its longest entry in the interface language.
 class HomeMenuView : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kSettingCode = 100;
     static constexpr int kSupportCode = 101;
     static constexpr int kFeedbackCode = 102;
+    static constexpr int kMinimumWidth = 100;
+    static constexpr int kHeight = 132;  // three entries of 44
 
     explicit HomeMenuView(QWidget* parent = nullptr);
 

@@ -91,7 +91,7 @@ HomeViewController::HomeViewController(QWidget* parent)
 
     menuView_->delegate = this;
     menuView_->hide();
-    menuView_->resize(100, 132);
+    menuView_->installEventFilter(this);
 
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(QStringLiteral("RefreshViewNotification"), this,
@@ -143,11 +143,21 @@ void HomeViewController::layoutPages() {
     const QRect pages(0, kTopBarHeight, width(), qMax(0, height() - kTopBarHeight));
     webView_->setGeometry(pages);
     aiWebView_->setGeometry(pages);
+    placeMenu();
+}
+
+void HomeViewController::placeMenu() {
     menuView_->move(width() - 55 - menuView_->width(), 70);
     menuView_->raise();
 }
 
 bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuView_) {
+        if (event->type() == QEvent::Resize) {
+            placeMenu();  // it fits its texts anew when the language changes
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != topView_ && watched != topBgView_) {
         return QWidget::eventFilter(watched, event);
     }

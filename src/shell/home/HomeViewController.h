@@ -94,6 +94,8 @@ class HomeViewController : public QWidget, public HomeMenuViewDelegate {
   private:
     void buildTopBar();
     void layoutPages();
+    // The menu hangs below the settings button, its right edge 55 from the window's.
+    void placeMenu();
     void styleTab(QPushButton* button, bool selected);
     void postReturnKey();
 

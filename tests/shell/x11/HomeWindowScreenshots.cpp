@@ -4,6 +4,7 @@
 
 #include "device/DeviceConfigManger.h"
 #include "foundation/KXUserInfoData.h"
+#include "foundation/LanguageManger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
 #include "shell/home/HomeViewController.h"
@@ -69,6 +70,26 @@ TEST(HomeWindowScreenshots, DevicePageAndNotConfiguredPage) {
     window->show();
     ASSERT_TRUE(waitForJs(home->webView()->webView()->page(), "document.getElementById('title') !== null"));
     writeScreenshot(window, "home-not-configured.png");
+}
+
+// The home window with its menu open, in English and in German (home-menu-en.png, home-menu-de.png).
+TEST(HomeWindowScreenshots, MenuInEnglishAndGerman) {
+    for (const QString code : {"en", "de"}) {
+        LanguageManger* settings = LanguageManger::sharedLanguageManger();
+        for (uint row = 0; row < LanguageManger::kUiLanguageCount && settings->readUILanguageCode() != code;
+             ++row) {
+            settings->setUiLanguageIndex(row);
+        }
+        ASSERT_EQ(settings->readUILanguageCode(), code);
+        TestEnvironment::restartProgram();
+        QWidget* window = AppDelegate::shared()->homeWc()->window();
+        HomeViewController* home = fillHomeWindow(window);
+        window->show();
+        ASSERT_TRUE(
+            waitForJs(home->webView()->webView()->page(), "document.getElementById('title') !== null"));
+        home->rightButtonAction(home->settingBtn());
+        writeScreenshot(window, "home-menu-" + code + ".png");
+    }
 }
 
 }  // namespace

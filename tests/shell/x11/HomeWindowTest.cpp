@@ -199,6 +199,27 @@ TEST(HomeTabLayoutTest, WidthsAndPlaces) {
     }
 }
 
+// The menu is as wide as its longest entry in each interface language ("Technical support" and "Technischer
+// Support" are whole), and it keeps its place at the window's right edge.
+TEST_F(HomeWindowTest, TheMenuFitsItsLongestEntryInEveryLanguage) {
+    HomeViewController* home = openHome();
+    HomeMenuView* menu = home->menuView();
+    for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
+        LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
+        SCOPED_TRACE(LanguageManger::sharedLanguageManger()->readUILanguageCode().toStdString());
+        NotificationCenter::defaultCenter().post("RefreshLanguageNotification");
+        home->rightButtonAction(home->settingBtn());
+        ASSERT_TRUE(menu->isVisible());
+        QCoreApplication::processEvents();
+        for (QPushButton* entry : {menu->settingBtn(), menu->supportBtn(), menu->feedbackBtn()}) {
+            EXPECT_GE(entry->width(), entry->sizeHint().width()) << entry->text().toStdString();
+        }
+        EXPECT_EQ(menu->geometry().right() + 1, home->width() - 55);
+        home->rightButtonAction(home->settingBtn());
+        EXPECT_FALSE(menu->isVisible());
+    }
+}
+
 // Menu codes open the other windows through their seam and always hide the menu; partner models have no
 // support entry. Maximise twice returns to 0.8 x 0.7 of the screen, centred.
 TEST_F(HomeWindowTest, MenuAndWindowButtons) {
