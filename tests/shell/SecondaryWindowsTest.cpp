@@ -193,6 +193,31 @@ TEST_F(SettingsWindow, RegionCacheAndVersion) {
         << window->versionLab()->text().toStdString();
 }
 
+// The window carries its name as its title, and "Check for updates" without the store's settings says in the
+// interface language that the check is not configured; the check at start stays silent.
+TEST_F(SettingsWindow, TitleAndAnUnconfiguredUpdateCheckSpeakTheInterfaceLanguage) {
+    for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
+        LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
+        const QString code = LanguageManger::sharedLanguageManger()->readUILanguageCode();
+        SCOPED_TRACE(code.toStdString());
+        const QHash<QString, QString> table = XRLLocalizedString::tableForLanguage(code);
+        AppSettingWindow settings;
+        EXPECT_FALSE(settings.windowTitle().isEmpty());
+        EXPECT_EQ(settings.windowTitle(), table.value(QStringLiteral("软件设置")));
+
+        bool done = false;
+        CheckVersionHelper::checkAppVersion([&done] { done = true; });
+        EXPECT_TRUE(done);
+        EXPECT_EQ(toastText(), QString());
+        settings.updateBtn()->click();
+        EXPECT_FALSE(toastText().isEmpty());
+        EXPECT_EQ(toastText(), table.value(QStringLiteral("检查更新未配置")));
+        QPushButton* toast = KXToastManager::sharedKXToastManager()->textBtn();
+        EXPECT_LE(toast->sizeHint().width(), toast->width()) << "the text is whole";
+        KXToastManager::sharedKXToastManager()->window()->hide();
+    }
+}
+
 TEST_F(SettingsWindow, TheLogExportIsASnapshotTakenAtTheClick) {
     auto* panel = &Seam<SavePanel>::install(std::make_unique<test::FakeSavePanel>());
     const QString logPath = test::TestEnvironment::home() + "/run.log";

@@ -42,7 +42,17 @@ QUrl storePage() {
                 QStringLiteral("?mt=8"));
 }
 
+// The first setting the check needs that services.ini lacks; empty when it has them all.
+QString missingSetting() {
+    return ServiceSettings::shared().firstMissing({QString::fromLatin1(CheckVersionHelper::kLookupUrlKey),
+                                                   QString::fromLatin1(CheckVersionHelper::kAppIdKey)});
+}
+
 }  // namespace
+
+bool CheckVersionHelper::isConfigured() {
+    return missingSetting().isEmpty();
+}
 
 int CheckVersionHelper::compareVersions(const QString& a, const QString& b) {
     const QStringList left = a.split(QLatin1Char('.'));
@@ -63,8 +73,7 @@ void CheckVersionHelper::checkAppVersion(std::function<void()> completion) {
             completion();
         }
     };
-    const QString missing = ServiceSettings::shared().firstMissing(
-        {QString::fromLatin1(kLookupUrlKey), QString::fromLatin1(kAppIdKey)});
+    const QString missing = missingSetting();
     if (!missing.isEmpty()) {
         KXLog("the version check has no %1 setting", missing);
         finish();

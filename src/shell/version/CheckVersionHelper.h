@@ -11,7 +11,8 @@ namespace sorvel {
 // up to date. The lookup runs in the background with a time-out: the interface never waits for it.
 //
 // Settings of services.ini: "app_store/lookup_url" (the lookup service's base address), "app_store/app_id"
-// and "app_store/store_url" (the store's web address). Without them the check only logs that it cannot run.
+// and "app_store/store_url" (the store's web address). Without them the check only logs that it cannot run
+// (the settings window tells the user instead of starting it).
 class CheckVersionHelper {
   public:
     static constexpr const char* kLookupUrlKey = "app_store/lookup_url";
@@ -21,6 +22,8 @@ class CheckVersionHelper {
 
     // Runs the check; `completion` is called once it has ended (shown its alert or toast, or given up).
     static void checkAppVersion(std::function<void()> completion = {});
+    // True when services.ini has what the check needs (the lookup address and the store id).
+    static bool isConfigured();
     // The update alert; "确定" opens the store page.
     static void showAlert();
 

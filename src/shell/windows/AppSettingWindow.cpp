@@ -123,7 +123,8 @@ void AppSettingWindow::refreshUI() {
     qyPopBtn_->clear();
     qyPopBtn_->addItems({shellText("中国大陆"), shellText("海外")});
     qyPopBtn_->setCurrentIndex(static_cast<int>(settings->regionIndex()));
-    titleLab_->setText(shellText("软件设置"));
+    setWindowTitle(shellText("软件设置"));
+    titleLab_->setText(windowTitle());
     openLab_->setText(shellText("开机启动"));
     clearLaber_->setText(shellText("清除缓存"));
     languageLab_->setText(shellText("界面语言"));
@@ -175,7 +176,12 @@ void AppSettingWindow::clearWebCach() {
     KXToastManager::sharedKXToastManager()->showText(QStringLiteral("清除缓存成功"));
 }
 
+// Asked for by the user, an update check that cannot run says so; the check at start only logs it.
 void AppSettingWindow::checkAction() {
+    if (!CheckVersionHelper::isConfigured()) {
+        KXToastManager::sharedKXToastManager()->showText(shellText("检查更新未配置"));
+        return;
+    }
     CheckVersionHelper::checkAppVersion();
 }
 
