@@ -8,14 +8,17 @@
 #include "fakes/FakeMicrophone.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
+#include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/AiuiPeer.h"
 #include "servers/IFlyDictationPeer.h"
 #include "support/PasteTargetProcess.h"
+#include "support/PrivatePulseAudio.h"
 #include "support/ScriptedMouse.h"
 #include "support/SpeechFixture.h"
+#include "support/TestEnvironment.h"
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
 #include "voice/recognisers/SharedAsrServiceFactory.h"
@@ -137,6 +140,11 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     const QString spoken = "hello from the voice mouse";
     aiui.setScriptOnEnd({AiuiPeer::result(spoken, "rpl", true)});
     const QByteArray sbc = phraseSbc();
+
+    // A machine without any microphone: the receiver's own audio needs none.
+    PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
+    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
+    microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
 
     ScriptedUsbReceiver receiver(*hid);
     // The receiver is a keyboard too: what it types reaches the focused window like any key.
