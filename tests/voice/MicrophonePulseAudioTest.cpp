@@ -77,9 +77,7 @@ TEST(MicrophoneOnPulseAudio, WithoutASoundServerThereIsNoInputAndTheCaptureSaysS
 // A machine without a microphone has refused nothing: the permission check at start shows no sheet.
 TEST(MicrophoneOnPulseAudio, WithoutASoundServerTheCheckAtStartShowsNothing) {
     test::PrivatePulseAudio::pointAtNoServer(test::TestEnvironment::home());
-    Seam<Microphone>::install(std::make_unique<QtMicrophone>());
     Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
-    ASSERT_FALSE(Seam<Microphone>::get().hasInputDevice());
     EXPECT_EQ(Seam<PermissionProbe>::get().microphoneStatus(), PermissionProbe::kMicAuthorized);
     int runs = 0;
     KXVoiceAuthorizeManager::sharedKXVoiceAuthorizeManager()->authorize([&runs] { ++runs; });

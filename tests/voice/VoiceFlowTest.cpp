@@ -271,6 +271,9 @@ TEST_F(VoiceFlowFixture, OnlyAPressThatHearsTheMicrophoneNeedsOne) {
         {"microphone", false, kPlainReceiver, Mic::Absent, "未接入麦克风"},
         {"microphone", false, kPlainReceiver, Mic::Refused, refused},
     };
+    for (QMessageBox* leftOver : openAlerts()) {  // from earlier tests run in the same process
+        leftOver->done(0);
+    }
     factory->scriptAll({}, {});
     KXMouseInfoItem* mouse = KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
     for (const Case& c : cases) {
