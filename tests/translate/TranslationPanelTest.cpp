@@ -478,6 +478,18 @@ TEST(LanguagePopUps, FilledFromTheEnginesTableWithTheStoredLanguagesSelectedAndK
     }
 }
 
+TEST(LanguagePopUps, TheTargetTitleStaysThroughShowingAndResizing) {
+    Panel panel;
+    const QLabel* title = panel.content().toLanguageButton()->textField();
+    EXPECT_EQ(title->text(), "英语");  // the stored default target
+    panel.controller->ensureShowAtMouseLocation();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title->text(), "英语");
+    panel.window().resize(panel.window().width() + 200, panel.window().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title->text(), "英语");
+}
+
 TEST(LanguagePopUps, ARefreshEndsAPendingRequestAndTranslatesAgain) {
     Panel panel;
     panel.content().translateText("hello");

@@ -170,7 +170,7 @@ void TranslateViewController::setupViews() {
     toLanguage_ = languages->getLanguageName(LanguageManger::TransLanguage, languages->tranToLanguage());
     toLanguageButton_ = new PopUpButton(this);
     toLanguageButton_->setTitles(languages->getLanguageNameList(LanguageManger::TransLanguage));
-    toLanguageButton_->textField()->setText(toLanguage_);
+    toLanguageButton_->setTitle(toLanguage_);
     toLanguageButton_->setMenuItemSeletedBlock([weak](int, const QString& title) {
         if (weak) {
             weak->chooseTargetLanguage(title);

@@ -94,19 +94,25 @@ void PopUpButton::updateMenuWithTitleArray(const QStringList& titles) {
 void PopUpButton::updateWithIndex(int index) {
     if (index < 0 || index >= titles_.size())
         return;
-    showTitle(titles_[index]);
+    setTitle(titles_[index]);
 }
 
-void PopUpButton::showTitle(const QString& title) {
+void PopUpButton::setTitle(const QString& title) {
     shownTitle_ = title;
+    elideTitle();
+}
+
+void PopUpButton::elideTitle() {
     // One line, cut at its end when the button is too narrow for it.
     const int room = width() - 2 * kSideMargin - kArrowGap - kArrowSize;
-    textField_->setText(room > 0 ? textField_->fontMetrics().elidedText(title, Qt::ElideRight, room) : title);
+    textField_->setText(room > 0 ? textField_->fontMetrics().elidedText(shownTitle_, Qt::ElideRight, room)
+                                 : shownTitle_);
 }
 
 void PopUpButton::resizeEvent(QResizeEvent* event) {
     QPushButton::resizeEvent(event);
-    showTitle(shownTitle_);
+    // The label is cut anew from the whole title for the new width.
+    elideTitle();
 }
 
 }  // namespace sorvel

@@ -36,13 +36,16 @@ class PopUpButton : public QPushButton {
     void updateMenuWithTitleArray(const QStringList& titles);
     // Shows the title at `index`; an index outside the titles is ignored.
     void updateWithIndex(int index);
+    // Shows `title`, which need not be one of the titles; it stays through every resize.
+    void setTitle(const QString& title);
+    const QString& title() const { return shownTitle_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void press();
-    void showTitle(const QString& title);
+    void elideTitle();
 
     QStringList titles_;
     QString shownTitle_;
