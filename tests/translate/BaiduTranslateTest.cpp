@@ -38,7 +38,7 @@ TEST(BaiduTranslate, TextWithFormCharactersRoundTripsWithAValidSign) {
     BaiduTranslate engine;
     const QString query = "C++ a&b=c 中文";
     sorvel::test::EngineAnswers answers;
-    engine.translate(query, QString("英语"), answers.completion());
+    engine.translate(query, QString("en"), answers.completion());
     answers.settle();
     EXPECT_TRUE(peer.problems().isEmpty()) << peer.problems().join("; ").toStdString();
     ASSERT_EQ(peer.requests().size(), 1);
@@ -91,7 +91,7 @@ TEST(BaiduTranslate, EveryReplyCompletesExactlyOnce) {
             peer.enqueue(*c.reply);
         }
         sorvel::test::EngineAnswers answers;
-        engine.translate(c.query, QString("简体中文"), answers.completion());
+        engine.translate(c.query, QString("zh"), answers.completion());
         answers.settle();
         if (c.errorKind) {
             EXPECT_FALSE(answers.result);
@@ -116,7 +116,7 @@ TEST(BaiduTranslate, ARefusedConnectionIsARequestError) {
     closed.close();
     BaiduTranslate engine;
     sorvel::test::EngineAnswers refused;
-    engine.translate("x", QString("英语"), refused.completion());
+    engine.translate("x", QString("en"), refused.completion());
     refused.settle();
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code(), 1u);
@@ -132,7 +132,7 @@ TEST(BaiduTranslate, AStalledRequestEndsByTheTimeOutAsARequestError) {
     auto& clock =
         sorvel::Seam<sorvel::Scheduler>::install(std::make_unique<sorvel::test::VirtualScheduler>());
     sorvel::test::EngineAnswers stalled;
-    engine.translate("x", QString("英语"), stalled.completion());
+    engine.translate("x", QString("en"), stalled.completion());
     ASSERT_TRUE(peer.server().waitForRequests(1));
     clock.advance(sorvel::KXHttpRequestManager::kDefaultTimeoutMs - 1);
     sorvel::test::waitUntil([] { return false; }, 50);
@@ -146,7 +146,7 @@ TEST(BaiduTranslate, AStalledRequestEndsByTheTimeOutAsARequestError) {
 TEST(BaiduTranslate, MissingSettingsAreARequestErrorNamingTheKey) {
     BaiduTranslate engine;
     sorvel::test::EngineAnswers answers;
-    engine.translate("x", QString("英语"), answers.completion());
+    engine.translate("x", QString("en"), answers.completion());
     answers.settle();
     ASSERT_TRUE(answers.error);
     EXPECT_EQ(answers.error->code(), 1u);
@@ -191,7 +191,7 @@ TEST(BaiduTranslate, RefusedInputAndOperationsWithoutAServiceAnswerAtOnce) {
     };
     const QString notImplemented = TranslateError::kindText(4);
     const QImage image = sorvel::test::anImage();
-    engine.translate("", QString("英语"), keep("translate to a name", 0, "参数异常: 翻译的文本为空"));
+    engine.translate("", QString("en"), keep("translate to a code", 0, "参数异常: 翻译的文本为空"));
     engine.translate(QString(), 0, 5, keep("translate between ids", 0, "参数异常: 翻译的文本为空"));
     engine.detect("", keep("detect empty", 0, "参数异常: 识别语言的文本为空"));
     engine.detect("x", keep("detect", 4, notImplemented));

@@ -7,6 +7,10 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
+#include "servers/BaiduTranslatePeer.h"
+#include "servers/LanguageServerPeer.h"
+#include "shell/startup/LanguageBootstrap.h"
+#include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "translate/EngineTestSupport.h"
 #include "translate/engines/BaiduTranslate.h"
@@ -28,6 +32,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,8 +72,8 @@ class ScriptedEngine : public Translate {
     LanguageTable supportLanguagesDictionary() const override {
         return *LanguageTable::initWithKeysAndObjects({{0, "auto"}, {1, "zh"}, {5, "en"}, {6, "jp"}});
     }
-    void translate(const QString& text, const QString& toLanguageName, Completion completion) override {
-        requests.push_back({text, toLanguageName, std::move(completion)});
+    void translate(const QString& text, const QString& toLanguageCode, Completion completion) override {
+        requests.push_back({text, toLanguageCode, std::move(completion)});
     }
     void ocrAndTranslate(const QImage&, TranslateLanguageId from, TranslateLanguageId to, OcrStep ocrSuccess,
                          OcrAndTranslateCompletion completion) override {
@@ -171,6 +176,27 @@ struct Panel {
     ScriptedEngine* engine = nullptr;
     std::unique_ptr<TranslateWindowController> controller;
 };
+
+// Chooses the target language titled `title` as the user does: a press on the target pop-up, then its item.
+void chooseTarget(Panel& panel, const QString& title) {
+    PopUpButton* popUp = panel.content().toLanguageButton();
+    popUp->click();
+    ASSERT_TRUE(popUp->customMenu());
+    const QList<QAction*> items = popUp->customMenu()->actions();
+    const auto item =
+        std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == title; });
+    ASSERT_NE(item, items.end()) << qPrintable(title);
+    (*item)->trigger();
+}
+
+// The start-up language requests, sent to the language server of the settings: the language lists are
+// relabelled into the interface language once both configurations have arrived.
+void relabelAtStartUp() {
+    auto ended = std::make_shared<bool>(false);
+    LanguageBootstrap::getLanguagConfig([ended] { *ended = true; });
+    ASSERT_TRUE(waitUntil([ended] { return *ended; }));
+    ASSERT_FALSE(LanguageManger::sharedLanguageManger()->appLanguages().isEmpty());
+}
 
 }  // namespace
 
@@ -302,17 +328,67 @@ TEST(TranslationFlow, ANewTargetLanguageRetriesUnlessARequestIsPending) {
     const QString storedTarget = LanguageManger::sharedLanguageManger()->tranToLanguage();
     Panel panel;
     panel.content().translateText("hello");
-    panel.content().chooseTargetLanguage("日语");
-    EXPECT_EQ(panel.content().toLanguage(), "日语");
+    EXPECT_EQ(panel.engine->requests.back().toLanguage, "en");  // the stored default target's code
+    chooseTarget(panel, "日语");
+    EXPECT_EQ(panel.content().toLanguageCode(), "jp");
+    EXPECT_EQ(panel.content().toLanguageButton()->textField()->text(), "日语");
     EXPECT_EQ(panel.engine->requests.size(), 1u);  // busy: nothing started
     panel.engine->answer(0, {"こんにちは"});
-    panel.content().chooseTargetLanguage("日语");  // the same title does nothing
+    chooseTarget(panel, "日语");  // the same language does nothing
     EXPECT_EQ(panel.engine->requests.size(), 1u);
-    panel.content().chooseTargetLanguage("法语");
+    chooseTarget(panel, "法语");
     ASSERT_EQ(panel.engine->requests.size(), 2u);
     EXPECT_EQ(panel.engine->requests.back().text, "hello");
-    EXPECT_EQ(panel.engine->requests.back().toLanguage, "法语");
+    EXPECT_EQ(panel.engine->requests.back().toLanguage, "fra");
     EXPECT_EQ(LanguageManger::sharedLanguageManger()->tranToLanguage(), storedTarget);  // not saved
+}
+
+// The panel is made at start, before the language requests relabel the lists into the interface language;
+// what it sends must not depend on those labels.
+TEST(TranslationFlow, TheRequestGoesToTheTargetsCodeInEveryInterfaceLanguageBeforeAndAfterTheRelabel) {
+    const QString appId = "20240101000000001";
+    const QString secret = "loopback-secret";
+    BaiduTranslatePeer translator(appId, secret);
+    setServiceSetting("baidu/base_url", translator.baseUrl());
+    setServiceSetting("baidu/app_id", appId);
+    setServiceSetting("baidu/secret_key", secret);
+    LanguageServerPeer languageServer;
+    setServiceSetting("language_server/base_url", languageServer.baseUrl());
+    LanguageManger* languages = LanguageManger::sharedLanguageManger();
+    for (const QString stored : {"en", "jp"}) {  // the default target and another one
+        for (uint interface = 0; interface < LanguageManger::kUiLanguageCount; ++interface) {
+            languages->setUiLanguageIndex(interface);
+            languages->setTranToLanguage(stored);
+            languages->setChianLanguages({});  // no configuration has arrived yet
+            languages->setAppLanguages({});
+            const QString webCode = languages->readWebLanguageCode();
+            SCOPED_TRACE(qPrintable(QString("target %1, interface %2").arg(stored, webCode)));
+            const QString chineseTitle = languages->getLanguageName(LanguageManger::TransLanguage, stored);
+            Panel panel(std::make_unique<BaiduTranslate>());
+            const auto translateAndExpect = [&](const QString& code) {
+                const qsizetype before = translator.requests().size();
+                panel.content().translateText("hello");
+                ASSERT_TRUE(waitUntil([&] { return !panel.content().isTranslating(); }));
+                ASSERT_EQ(translator.requests().size(), before + 1);
+                EXPECT_EQ(translator.requests().last().formFields().value("to"), code);
+                EXPECT_EQ(panel.shownResult(), code + ":hello");
+            };
+
+            translateAndExpect(stored);
+            relabelAtStartUp();
+            translateAndExpect(stored);
+            // The pop-up names the target in the interface language once the panel is shown.
+            panel.controller->ensureShowAtMouseLocation();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel.content().toLanguageButton()->textField()->text(),
+                      LanguageServerPeer::nameIn(webCode, chineseTitle));
+            // A target chosen by its relabelled name is sent as that language's code.
+            chooseTarget(panel, LanguageServerPeer::nameIn(webCode, "法语"));
+            ASSERT_TRUE(waitUntil([&] { return !panel.content().isTranslating(); }));
+            EXPECT_EQ(translator.requests().last().formFields().value("to"), "fra");
+        }
+    }
+    EXPECT_TRUE(translator.problems().isEmpty()) << translator.problems().join("; ").toStdString();
 }
 
 TEST(ImageTranslation, TheRecognisedTextIsCopiedAndQueriedThenTheTranslationShown) {
@@ -474,6 +550,7 @@ TEST(LanguagePopUps, FilledFromTheEnginesTableWithTheStoredLanguagesSelectedAndK
         EXPECT_EQ(panel.content().toLanguageButton()->textField()->text(), c.toTitle);
         EXPECT_EQ(Configuration::shared().from(), c.keptFrom);
         EXPECT_EQ(Configuration::shared().to(), c.keptTo);
+        EXPECT_EQ(panel.content().toLanguageCode(), panel.engine->languageStringFromEnum(c.keptTo));
         EXPECT_TRUE(panel.engine->requests.empty());  // nothing to translate yet
     }
 }

@@ -1,7 +1,6 @@
 #include "translate/engines/BaiduTranslate.h"
 
 #include "foundation/KXHttpRequestManager.h"
-#include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/ServiceSettings.h"
 #include "translate/engines/RequestFailure.h"
@@ -16,14 +15,13 @@ LanguageTable BaiduTranslate::supportLanguagesDictionary() const {
     return engineLanguageTable(LanguageColumn::Baidu);
 }
 
-void BaiduTranslate::translate(const QString& text, const QString& toLanguageName, Completion completion) {
+void BaiduTranslate::translate(const QString& text, const QString& toLanguageCode, Completion completion) {
     if (text.isEmpty()) {
         completion(nullptr, parameterError(kEmptyTranslateText));
         return;
     }
-    const QString toCode = LanguageManger::sharedLanguageManger()->getLanguageValue(
-        LanguageManger::TransLanguage, toLanguageName);
-    send(text, toCode, kTranslateLanguageAuto, kTranslateLanguageAuto, QString(), std::move(completion));
+    send(text, toLanguageCode, kTranslateLanguageAuto, kTranslateLanguageAuto, QString(),
+         std::move(completion));
 }
 
 void BaiduTranslate::translate(const QString& text, TranslateLanguageId from, TranslateLanguageId to,

@@ -16,9 +16,9 @@ class BaiduTranslate : public BasicTranslate {
     QString link() const override;
     LanguageTable supportLanguagesDictionary() const override;
 
-    // The target is a display name of the selection-translation target list (list kind 3 of the settings
-    // store); a name that the list lacks is sent as the empty code.
-    void translate(const QString& text, const QString& toLanguageName, Completion completion) override;
+    // The target is a code of the selection-translation target list (list kind 3 of the settings store),
+    // whose codes are this service's; it is sent as given.
+    void translate(const QString& text, const QString& toLanguageCode, Completion completion) override;
     // The target's code comes from this engine's table; an id that the table lacks is refused as kind 3.
     void translate(const QString& text, TranslateLanguageId from, TranslateLanguageId to,
                    Completion completion) override;

@@ -87,8 +87,9 @@ class Translate : public QObject {
 
     virtual void translate(const QString& text, TranslateLanguageId from, TranslateLanguageId to,
                            Completion completion);
-    // Into the language that the panel names by its display name.
-    virtual void translate(const QString& text, const QString& toLanguageName, Completion completion);
+    // Into the language of a code of the selection-translation target list (list kind 3 of the settings
+    // store), which is the same in every interface language.
+    virtual void translate(const QString& text, const QString& toLanguageCode, Completion completion);
     virtual void detect(const QString& text, DetectCompletion completion);
     virtual void audio(const QString& text, TranslateLanguageId from, AudioCompletion completion);
     virtual void ocr(const QImage& image, TranslateLanguageId from, TranslateLanguageId to,

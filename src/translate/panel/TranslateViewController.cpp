@@ -166,14 +166,13 @@ void TranslateViewController::setupViews() {
     transformButton_->setImageNamed("transform");
     transformButton_->hide();
 
-    LanguageManger* languages = LanguageManger::sharedLanguageManger();
-    toLanguage_ = languages->getLanguageName(LanguageManger::TransLanguage, languages->tranToLanguage());
+    // The target is kept as its code: the list's labels change when the interface language's names arrive.
+    toLanguageCode_ = LanguageManger::sharedLanguageManger()->tranToLanguage();
     toLanguageButton_ = new PopUpButton(this);
-    toLanguageButton_->setTitles(languages->getLanguageNameList(LanguageManger::TransLanguage));
-    toLanguageButton_->setTitle(toLanguage_);
-    toLanguageButton_->setMenuItemSeletedBlock([weak](int, const QString& title) {
+    showTargetLanguages();
+    toLanguageButton_->setMenuItemSeletedBlock([weak](int index, const QString&) {
         if (weak) {
-            weak->chooseTargetLanguage(title);
+            weak->chooseTargetLanguage(index);
         }
     });
 
@@ -209,7 +208,7 @@ void TranslateViewController::translateText(const QString& query) {
     const quint64 requestSeed = beginRequest(kTranslatingState, text);
     QPointer<TranslateViewController> weak(this);
     translate_->translate(
-        text, toLanguage_,
+        text, toLanguageCode_,
         [weak, requestSeed](std::shared_ptr<TranslateResult> result, std::optional<TranslateError> error) {
             if (weak && weak->isNewestAnswer(requestSeed)) {
                 weak->showNewestAnswer(std::move(result), std::move(error));
@@ -400,30 +399,70 @@ void TranslateViewController::playAudioWithText(const QString& text, TranslateLa
 void TranslateViewController::refreshForSwitchTranslate() {
     Configuration& configuration = Configuration::shared();
     configuration.setFrom(fillLanguagePopUp(fromLanguageButton_, kDetectedLanguage, configuration.from()));
-    configuration.setTo(fillLanguagePopUp(toLanguageButton_, kAutomaticChoice, configuration.to()));
+    const TranslateLanguageId to = fillLanguagePopUp(toLanguageButton_, kAutomaticChoice, configuration.to());
+    configuration.setTo(to);
+    // What the target pop-up shows is what the next request sends.
+    engineTargets_ = true;
+    toLanguageCode_ = translate_->languageStringFromEnum(to);
+    showTargetLanguages();
     isTranslating_ = false;
     retry();
+}
+
+QStringList TranslateViewController::engineLanguageTitles(const QString& automaticTitle) const {
+    QStringList titles;
+    for (const TranslateLanguageId language : translate_->languages()) {
+        titles << (language == kTranslateLanguageAuto ? automaticTitle : languageDisplayName(language));
+    }
+    return titles;
 }
 
 TranslateLanguageId TranslateViewController::fillLanguagePopUp(PopUpButton* popUp,
                                                                const QString& automaticTitle,
                                                                TranslateLanguageId stored) {
-    const QList<TranslateLanguageId>& languages = translate_->languages();
-    QStringList titles;
-    for (const TranslateLanguageId language : languages) {
-        titles << (language == kTranslateLanguageAuto ? automaticTitle : languageDisplayName(language));
-    }
     // A stored language that the engine lacks falls back to the engine's first one.
     const qsizetype index = translate_->indexForLanguage(stored);
-    fillPopUp(popUp, titles, static_cast<int>(index));
-    return languages.value(index, stored);
+    fillPopUp(popUp, engineLanguageTitles(automaticTitle), static_cast<int>(index));
+    return translate_->languages().value(index, stored);
 }
 
-void TranslateViewController::chooseTargetLanguage(const QString& title) {
-    if (title == toLanguage_) {
+QList<TranslateViewController::TargetLanguage> TranslateViewController::targetLanguageList() const {
+    QList<TargetLanguage> targets;
+    if (engineTargets_) {
+        const QStringList titles = engineLanguageTitles(kAutomaticChoice);
+        const QList<TranslateLanguageId>& languages = translate_->languages();
+        for (qsizetype index = 0; index < languages.size(); ++index) {
+            targets.append({titles[index], translate_->languageStringFromEnum(languages[index])});
+        }
+        return targets;
+    }
+    const LanguageManger* store = LanguageManger::sharedLanguageManger();
+    for (const QVariant& item : store->getLanguageDicListWith(LanguageManger::TransLanguage)) {
+        const QVariantMap language = item.toMap();
+        targets.append({language.value("text").toString(), language.value("value").toString()});
+    }
+    return targets;
+}
+
+void TranslateViewController::showTargetLanguages() {
+    targetLanguages_ = targetLanguageList();
+    QStringList titles;
+    QString title;  // empty when the list lacks the target
+    for (const TargetLanguage& language : targetLanguages_) {
+        titles << language.title;
+        if (language.code == toLanguageCode_) {
+            title = language.title;
+        }
+    }
+    toLanguageButton_->updateMenuWithTitleArray(titles);
+    toLanguageButton_->setTitle(title);
+}
+
+void TranslateViewController::chooseTargetLanguage(int index) {
+    if (index < 0 || index >= targetLanguages_.size() || targetLanguages_[index].code == toLanguageCode_) {
         return;
     }
-    toLanguage_ = title;
+    toLanguageCode_ = targetLanguages_[index].code;
     retry();
 }
 
@@ -532,6 +571,9 @@ void TranslateViewController::layOut() {
 
 void TranslateViewController::showEvent(QShowEvent* event) {
     LayerView::showEvent(event);
+    // The lists may have been relabelled since the panel was last shown (the interface language's names
+    // arrive after start).
+    showTargetLanguages();
     if (!Configuration::shared().isPin()) {
         monitor_->start();
     }

@@ -73,10 +73,10 @@ class TranslateViewController : public LayerView {
     // Asks the engine for the pronunciation of a non-empty `text` and plays it.
     void playAudioWithText(const QString& text, TranslateLanguageId language);
     // Fills both language pop-ups from the engine's table, selects the stored languages (keeping the ones
-    // found there as the stored ones) and translates again.
+    // found there as the stored ones, the target's code as the one to translate into) and translates again.
     void refreshForSwitchTranslate();
-    // Chooses a target language by its title; a new one retries the translation.
-    void chooseTargetLanguage(const QString& title);
+    // Chooses the target language at `index` of the target pop-up; a new one retries the translation.
+    void chooseTargetLanguage(int index);
     void updateFoldState(bool fold);
     void makeTextViewBecomeFirstResponser();
     // What the panel does for a mouse press in another program.
@@ -87,7 +87,9 @@ class TranslateViewController : public LayerView {
     quint64 seed() const { return seed_; }
     void setSeed(quint64 seed) { seed_ = seed; }
     const std::shared_ptr<TranslateResult>& currentResult() const { return currentResult_; }
-    const QString& toLanguage() const { return toLanguage_; }
+    // The code of the language that the panel translates into, as the translation-target list names it
+    // (whatever the list's labels): the stored target at first, then the one chosen in the target pop-up.
+    const QString& toLanguageCode() const { return toLanguageCode_; }
     double queryHeightConstraint() const { return queryMinimumHeight_; }
     MMEventMonitor* monitor() const { return monitor_.get(); }
 
@@ -111,6 +113,12 @@ class TranslateViewController : public LayerView {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // A language of the target pop-up: its title as labelled now and the code that a request sends.
+    struct TargetLanguage {
+        QString title;
+        QString code;
+    };
+
     void setupMonitor();
     void setupTranslate(std::vector<std::unique_ptr<Translate>> engines);
     void setupViews();
@@ -123,6 +131,13 @@ class TranslateViewController : public LayerView {
     // Titles `popUp` with the engine's languages and selects `stored`; returns the id it selected.
     TranslateLanguageId fillLanguagePopUp(PopUpButton* popUp, const QString& automaticTitle,
                                           TranslateLanguageId stored);
+    // The engine's languages titled by their display names, id 0 by `automaticTitle`.
+    QStringList engineLanguageTitles(const QString& automaticTitle) const;
+    // The target languages on offer: the settings store's translation-target list, labelled as it is now, or
+    // the engine's table once the pop-ups have been filled from it.
+    QList<TargetLanguage> targetLanguageList() const;
+    // Fills the target pop-up from the target languages as they are labelled now, titled by the target.
+    void showTargetLanguages();
     QPushButton* makeToggleButton(const QString& image, const QString& alternateImage);
     void pinPressed();
     void foldPressed();
@@ -148,7 +163,9 @@ class TranslateViewController : public LayerView {
     double queryHeightWhenFold_ = 0;
     double queryMinimumHeight_ = kMinimumQueryHeight;
     bool folded_ = false;
-    QString toLanguage_;
+    QString toLanguageCode_;
+    QList<TargetLanguage> targetLanguages_;  // what the target pop-up lists, in its order
+    bool engineTargets_ = false;
     QPointer<QWidget> window_;
     DesktopProbe desktop_;
 };
