@@ -205,15 +205,15 @@ TEST(NormalResultView, TheTextAreaIsTheMeasuredHeightPlusInsetsWithin84And500) {
     // Measuring width: before layout the panel's width minus 40 (304 when the panel has none), after layout
     // the text view's width minus 32.
     widths.clear();
-    NormalResultView::setPanelWidth([] { return 0.0; });
     view.refreshWithStrings({"a"});
-    NormalResultView::setPanelWidth([] { return 420.0; });
+    view.setPanelWidth([] { return 0.0; });
+    view.refreshWithStrings({"a"});
+    view.setPanelWidth([] { return 420.0; });
     view.refreshWithStrings({"a"});
     view.resize(300, view.height());
     view.show();
     view.refreshWithStrings({"a"});
-    NormalResultView::setPanelWidth(nullptr);
-    EXPECT_EQ(widths, (std::vector<double>{264, 380, 268}));
+    EXPECT_EQ(widths, (std::vector<double>{264, 264, 380, 268}));
 }
 
 TEST(NormalResultView, TheRealMeasurerCountsLinesAndWrapping) {

@@ -721,6 +721,35 @@ TEST(TranslationPanel, APanelFoldedAtTheLastRunOpensFolded) {
     EXPECT_EQ(panel.window().height(), 6 + 32 + 2 + 120 + 12);
 }
 
+TEST(TranslationPanel, TheFirstAnswerIsMeasuredAtThePanelsWidth) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "panel shown" : "panel hidden");
+        Panel panel;
+        NormalResultView* view = panel.content().resultView()->normalResultView();
+        std::vector<double> widths;
+        view->setMeasurer([&](const QString&, double width) {
+            widths.push_back(width);
+            return 20.0;
+        });
+        if (shown) {
+            panel.controller->ensureShowAtMouseLocation();
+        }
+        panel.window().resize(600, panel.window().height());  // widened before the first answer
+        panel.content().translateText("hello");
+        panel.engine->answer(0, {"hallo"});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(widths.size(), 1u);
+        if (shown) {
+            // Laid out at once: the text view's width (the panel's less two margins of 12) less 32.
+            EXPECT_EQ(view->textView()->width(), 600 - 24);
+            EXPECT_EQ(widths[0], 600 - 24 - 32);
+        } else {
+            // Not laid out yet: the panel's width less 40.
+            EXPECT_EQ(widths[0], 600 - 40);
+        }
+    }
+}
+
 TEST(TranslationPanel, TheLinkOpensTheResultsPageOnlyWhileTheQueryIsTheTranslatedText) {
     Panel panel;
     panel.controller->ensureShowAtMouseLocation();

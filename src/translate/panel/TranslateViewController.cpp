@@ -177,6 +177,9 @@ void TranslateViewController::setupViews() {
     });
 
     resultView_ = new ResultView(this);
+    // A plain result that arrives before its view has been laid out is measured at the panel's width.
+    resultView_->normalResultView()->setPanelWidth(
+        [weak]() -> double { return weak && weak->panelWindow() ? weak->panelWindow()->width() : 0; });
     resultView_->normalResultView()->setCopyActionBlock([weak](NormalResultView* view) {
         if (weak && weak->currentResult_) {
             mm_generalPasteboardSetString(view->textView()->string());

@@ -17,16 +17,7 @@ namespace sorvel {
 
 namespace {
 constexpr double kDefaultPanelWidth = 304;  // a panel window that has no width yet
-
-NormalResultView::PanelWidth& panelWidth() {
-    static NormalResultView::PanelWidth provider;
-    return provider;
-}
 }  // namespace
-
-void NormalResultView::setPanelWidth(PanelWidth provider) {
-    panelWidth() = std::move(provider);
-}
 
 NormalResultView::NormalResultView(QWidget* parent) : LayerView(parent) {
     setLayerColors("#EEEEEE", "#333435", "#EEEEEE", "#333435");
@@ -72,7 +63,7 @@ void NormalResultView::refreshWithStrings(const QStringList& strings) {
         // more room than measured.
         width = textView_->width() - 4 * inset;
     } else {
-        double panel = panelWidth() ? panelWidth()() : 0;
+        double panel = panelWidth_ ? panelWidth_() : 0;
         if (panel <= 0)
             panel = kDefaultPanelWidth;
         width = panel - 24 - 2 * inset;

@@ -21,8 +21,8 @@ class NormalResultView : public LayerView {
     // The height (pixels) that a text needs when laid out at a width; the real one lays it out in a throwaway
     // document with the text view's font and paragraph style.
     using Measurer = std::function<double(const QString& text, double width)>;
-    // The width of the translation panel's window, for the first refresh, when the text view has no width
-    // yet.
+    // The width of the translation panel's window, for a refresh before the text view has its width from a
+    // layout; 0 or less when the panel has none yet.
     using PanelWidth = std::function<double()>;
 
     static constexpr double kMinimumTextHeight = 84;
@@ -47,7 +47,8 @@ class NormalResultView : public LayerView {
     const Block& copyActionBlock() const { return copyActionBlock_; }
 
     void setMeasurer(Measurer measurer) { measurer_ = std::move(measurer); }
-    static void setPanelWidth(PanelWidth panelWidth);
+    // Without one, a panel of 304 pixels is assumed.
+    void setPanelWidth(PanelWidth panelWidth) { panelWidth_ = std::move(panelWidth); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +61,7 @@ class NormalResultView : public LayerView {
     Block audioActionBlock_;
     Block copyActionBlock_;
     Measurer measurer_;
+    PanelWidth panelWidth_;
     double scrollViewHeight_ = kMinimumTextHeight;
     bool textViewPlaced_ = false;  // the text view has had its width from a layout
 };

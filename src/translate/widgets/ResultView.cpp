@@ -58,6 +58,10 @@ ResultView::~ResultView() {
 void ResultView::putIn(QWidget* child) {
     if (child->parent() != this)
         child->setParent(this);
+    // The child's width is this view's before it is shown, so that the resize that showing delivers already
+    // carries it; a view that had never been placed would otherwise measure its first text at its default
+    // width.
+    child->setGeometry(0, 0, width(), child->height());
     child->show();
 }
 
