@@ -9,10 +9,10 @@
 #include "platform/Seam.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "servers/LanguageServerPeer.h"
-#include "shell/startup/LanguageBootstrap.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "translate/EngineTestSupport.h"
+#include "translate/StartUpRelabel.h"
 #include "translate/engines/BaiduTranslate.h"
 #include "translate/engines/Translate.h"
 #include "translate/models/OCRResult.h"
@@ -187,15 +187,6 @@ void chooseTarget(Panel& panel, const QString& title) {
         std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == title; });
     ASSERT_NE(item, items.end()) << qPrintable(title);
     (*item)->trigger();
-}
-
-// The start-up language requests, sent to the language server of the settings: the language lists are
-// relabelled into the interface language once both configurations have arrived.
-void relabelAtStartUp() {
-    auto ended = std::make_shared<bool>(false);
-    LanguageBootstrap::getLanguagConfig([ended] { *ended = true; });
-    ASSERT_TRUE(waitUntil([ended] { return *ended; }));
-    ASSERT_FALSE(LanguageManger::sharedLanguageManger()->appLanguages().isEmpty());
 }
 
 }  // namespace

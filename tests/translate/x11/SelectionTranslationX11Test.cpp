@@ -1,25 +1,30 @@
 // Selection translation on a private X server, driven as a user drives it: another X client holds a word, a
 // real XTest drag selects it (so that client owns PRIMARY), and the real panel translates it through a
 // loopback translation service.
+#include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/BaiduTranslatePeer.h"
+#include "servers/LanguageServerPeer.h"
 #include "support/PasteTargetProcess.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/Xdotool.h"
+#include "translate/StartUpRelabel.h"
 #include "translate/events/SelectionGesture.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
 #include "translate/panel/TranslateWindowController.h"
 #include "translate/widgets/NormalResultView.h"
+#include "translate/widgets/PopUpButton.h"
 #include "translate/widgets/ResultView.h"
 #include "translate/widgets/TextView.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 namespace sorvel {
@@ -42,7 +47,8 @@ class SelectionTranslationOnX : public testing::Test {
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
-        for (const char* key : {"baidu/base_url", "baidu/app_id", "baidu/secret_key"}) {
+        for (const char* key :
+             {"baidu/base_url", "baidu/app_id", "baidu/secret_key", "language_server/base_url"}) {
             test::clearServiceSetting(key);
         }
     }
@@ -50,14 +56,24 @@ class SelectionTranslationOnX : public testing::Test {
     BaiduTranslatePeer peer{kAppId, kSecret};
 };
 
-TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslationAtThePointer) {
+// Runs in the interface language of the row given, whose names the language server sends at start.
+class SelectionTranslationInInterface : public SelectionTranslationOnX,
+                                        public testing::WithParamInterface<uint> {};
+
+TEST_P(SelectionTranslationInInterface, ADragOverAWordInAnotherProgramShowsItsTranslationAtThePointer) {
+    LanguageManger* languages = LanguageManger::sharedLanguageManger();
+    languages->setUiLanguageIndex(GetParam());
+    test::LanguageServerPeer languageServer;
+    test::setServiceSetting("language_server/base_url", languageServer.baseUrl());
     ASSERT_TRUE(Seam<Clipboard>::get().setText("clipboard before the drag"));
     test::PasteTargetProcess source;
     ASSERT_TRUE(source.waitUntilReady());
     xdotool({"type", "lantern"});
     ASSERT_TRUE(source.waitForText("lantern"));
 
+    // Made at start, as the program does, before the language requests relabel the lists.
     TranslateWindowController panel;
+    test::relabelAtStartUp();
     // The selection gesture the home view runs: the panel reads the selection after the last drag.
     SelectionGesture gesture;
     gesture.start([&] { panel.selectionTranslate(); });
@@ -80,15 +96,23 @@ TEST_F(SelectionTranslationOnX, ADragOverAWordInAnotherProgramShowsItsTranslatio
         << " requests " << peer.requests().size() << " query " << qPrintable(content.queryText());
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests().first().formFields().value("q"), "lantern");
+    EXPECT_EQ(peer.requests().first().formFields().value("to"), "en");  // the stored default target
     EXPECT_TRUE(peer.problems().isEmpty()) << peer.problems().join("; ").toStdString();
     EXPECT_EQ(content.queryText(), "lantern");
     const QString shown = content.resultView()->normalResultView()->textView()->string();
     EXPECT_TRUE(shown.endsWith(":lantern")) << qPrintable(shown);
     EXPECT_EQ(panel.window()->pos(), QPoint(52 + 4 * 62, 70));
+    EXPECT_EQ(content.toLanguageButton()->textField()->text(),
+              test::LanguageServerPeer::nameIn(languages->readWebLanguageCode(), "英语"));
 
     EXPECT_EQ(test::clipboardSeenByXclip(), "clipboard before the drag");
     EXPECT_EQ(XTestKeySynthesizer().pressedKeyCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Interface, SelectionTranslationInInterface, testing::Values(0u, 2u),
+                         [](const testing::TestParamInfo<uint>& row) {
+                             return row.param == 0 ? "Chinese" : "English";
+                         });
 
 TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     test::PasteTargetProcess source;
