@@ -165,7 +165,7 @@ class TranslateViewController : public LayerView {
     bool folded_ = false;
     QString toLanguageCode_;
     QList<TargetLanguage> targetLanguages_;  // what the target pop-up lists, in its order
-    bool engineTargets_ = false;
+    bool engineTargets_ = false;  // the target pop-up lists the engine's table instead of the store's list
     QPointer<QWidget> window_;
     DesktopProbe desktop_;
 };
