@@ -1,35 +1,16 @@
 #include "platform/BleUuid.h"
 #include "platform/Log.h"
 #include "platform/linux/BluezCentral.h"
+#include "support/MockBluez.h"
 #include "support/PrivateDbus.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusArgument>
-#include <QDBusInterface>
-#include <QDBusMetaType>
-#include <QDBusReply>
+#include <QCoreApplication>
+#include <QDBusObjectPath>
 #include <QTest>
 
 using namespace sorvel;
-
-// A method of an object that dbusmock adds: name, in and out signatures, Python code.
-struct MockMethod {
-    QString name, in, out, code;
-};
-Q_DECLARE_METATYPE(MockMethod)
-QDBusArgument& operator<<(QDBusArgument& argument, const MockMethod& method) {
-    argument.beginStructure();
-    argument << method.name << method.in << method.out << method.code;
-    argument.endStructure();
-    return argument;
-}
-const QDBusArgument& operator>>(const QDBusArgument& argument, MockMethod& method) {
-    argument.beginStructure();
-    argument >> method.name >> method.in >> method.out >> method.code;
-    argument.endStructure();
-    return argument;
-}
 
 namespace {
 const QString kMouseService = "0783FFF1-8535-B5A0-7140-A304D2495CB8";
@@ -131,37 +112,14 @@ TEST(BluezCentral, WithoutBlueZItsStateIsUnknownWithOneClearLine) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return found.isEmpty(); }, 5000));
 }
 
-// BlueZ stood in for by python3-dbusmock's bluez5 template on a private bus.
 class BluezMock : public testing::Test {
   protected:
-    void SetUp() override {
-        qDBusRegisterMetaType<MockMethod>();
-        qDBusRegisterMetaType<QList<MockMethod>>();
-        ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
-        ASSERT_TRUE(bus.startMock("bluez5", "org.bluez")) << qPrintable(bus.error());
-    }
+    void SetUp() override { ASSERT_TRUE(mock.isRunning()) << qPrintable(mock.error()); }
 
-    QDBusInterface mockOf(const QString& path) {
-        return QDBusInterface("org.bluez", path, "org.freedesktop.DBus.Mock", bus.connection());
-    }
-    void callOk(QDBusInterface& target, const QString& method, const QVariantList& args) {
-        const QDBusMessage reply = target.callWithArgumentList(QDBus::Block, method, args);
-        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << qPrintable(reply.errorMessage());
-    }
-    void bluez(const QString& method, const QVariantList& args) {
-        QDBusInterface mock("org.bluez", "/", "org.bluez.Mock", bus.connection());
-        callOk(mock, method, args);
-    }
-    void update(const QString& path, const QString& interface, const QVariantMap& properties) {
-        QDBusInterface mock = mockOf(path);
-        callOk(mock, "UpdateProperties", {interface, properties});
-    }
-    void addObject(const QString& path, const QString& interface, const QVariantMap& properties,
-                   const QList<MockMethod>& methods) {
-        QDBusInterface mock = mockOf("/");
-        callOk(mock, "AddObject", {path, interface, properties, QVariant::fromValue(methods)});
-    }
+    // The central answers from what BlueZ announced: its signals sent before the question arrive first, as they
+    // do in the second between two questions of the link.
     QList<BlePeripheral> retrieve(BluezCentral& central, const QStringList& uuids) {
+        QCoreApplication::processEvents();
         bool done = false;
         QList<BlePeripheral> found;
         central.retrieveConnectedPeripherals(uuids, [&](const QList<BlePeripheral>& list) {
@@ -172,32 +130,32 @@ class BluezMock : public testing::Test {
         return found;
     }
 
-    test::PrivateDbus bus;
+    test::MockBluez mock;
 };
 
 TEST_F(BluezMock, ListsOnlyConnectedDevicesThatOfferAServiceOfTheList) {
     Recorder recorder;
-    BluezCentral central(bus.connection());
+    BluezCentral central(mock.connection());
     central.start(&recorder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
     EXPECT_EQ(recorder.states.last(), BleCentralState::Unsupported);  // no adapter yet
 
-    bluez("AddAdapter", {"hci0", "desk"});
+    mock.bluez("AddAdapter", {"hci0", "desk"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.last() == BleCentralState::PoweredOn; }, 5000));
 
-    bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
-    bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
-    bluez("AddDevice", {"hci0", "11:22:33:44:55:88", "Sleeping mouse"});
-    update(kDevicePath, "org.bluez.Device1",
-           {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb", kMouseService.toLower()}}});
-    update("/org/bluez/hci0/dev_11_22_33_44_55_77", "org.bluez.Device1",
-           {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb"}}});
-    update("/org/bluez/hci0/dev_11_22_33_44_55_88", "org.bluez.Device1",
-           {{"UUIDs", QStringList{kMouseService.toLower()}}});
+    mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
+    mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
+    mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:88", "Sleeping mouse"});
+    mock.update(kDevicePath, "org.bluez.Device1",
+                {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb", kMouseService.toLower()}}});
+    mock.update("/org/bluez/hci0/dev_11_22_33_44_55_77", "org.bluez.Device1",
+                {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb"}}});
+    mock.update("/org/bluez/hci0/dev_11_22_33_44_55_88", "org.bluez.Device1",
+                {{"UUIDs", QStringList{kMouseService.toLower()}}});
     EXPECT_TRUE(retrieve(central, {kMouseService}).isEmpty());  // nothing connected yet
 
-    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
-    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
+    mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
+    mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
     const QList<BlePeripheral> found = retrieve(central, {"FFF0", kMouseService});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().id, kDevicePath);
@@ -207,33 +165,33 @@ TEST_F(BluezMock, ListsOnlyConnectedDevicesThatOfferAServiceOfTheList) {
     EXPECT_EQ(retrieve(central, {"1812"}).size(), 2);
     EXPECT_EQ(retrieve(central, {"fff0"}).size(), 0);
 
-    update("/org/bluez/hci0", "org.bluez.Adapter1", {{"Powered", false}});
+    mock.update("/org/bluez/hci0", "org.bluez.Adapter1", {{"Powered", false}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.states.last() == BleCentralState::PoweredOff; }, 5000));
 }
 
 TEST_F(BluezMock, ConnectsDiscoversNotifiesWritesAndHearsTheDisconnection) {
-    bluez("AddAdapter", {"hci0", "desk"});
-    bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
-    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
+    mock.bluez("AddAdapter", {"hci0", "desk"});
+    mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:66", "Varnel Mouse"});
+    mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:66"});
     const QString service = kDevicePath + "/service0010";
     const QString command = service + "/char0011";
-    addObject(service, "org.bluez.GattService1",
-              {{"UUID", kMouseService.toLower()},
-               {"Device", QVariant::fromValue(QDBusObjectPath(kDevicePath))},
-               {"Primary", true}},
-              {});
-    addObject(command, "org.bluez.GattCharacteristic1",
-              {{"UUID", "0783b03d-8535-b5a0-7140-a304d2495cb8"},
-               {"Service", QVariant::fromValue(QDBusObjectPath(service))},
-               {"Flags", QStringList{"write-without-response", "write", "notify"}},
-               {"Value", QByteArray()}},
-              {{"StartNotify", "", "", ""},
-               {"StopNotify", "", "", ""},
-               {"ReadValue", "a{sv}", "ay", "ret = dbus.ByteArray(b'\\x0a\\x01')"},
-               {"WriteValue", "aya{sv}", "", ""}});
+    mock.addObject(service, "org.bluez.GattService1",
+                   {{"UUID", kMouseService.toLower()},
+                    {"Device", QVariant::fromValue(QDBusObjectPath(kDevicePath))},
+                    {"Primary", true}},
+                   {});
+    mock.addObject(command, "org.bluez.GattCharacteristic1",
+                   {{"UUID", "0783b03d-8535-b5a0-7140-a304d2495cb8"},
+                    {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+                    {"Flags", QStringList{"write-without-response", "write", "notify"}},
+                    {"Value", QByteArray()}},
+                   {{"StartNotify", "", "", ""},
+                    {"StopNotify", "", "", ""},
+                    {"ReadValue", "a{sv}", "ay", "ret = dbus.ByteArray(b'\\x0a\\x01')"},
+                    {"WriteValue", "aya{sv}", "", ""}});
 
     Recorder recorder;
-    BluezCentral central(bus.connection());
+    BluezCentral central(mock.connection());
     central.start(&recorder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.states.isEmpty(); }, 5000));
     EXPECT_EQ(recorder.states.last(), BleCentralState::PoweredOn);
@@ -245,7 +203,7 @@ TEST_F(BluezMock, ConnectsDiscoversNotifiesWritesAndHearsTheDisconnection) {
     central.discoverServices(kDevicePath);
     QTest::qWait(100);
     EXPECT_TRUE(recorder.services.isEmpty());
-    update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
+    mock.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.services.size() == 1; }, 5000));
     EXPECT_EQ(recorder.services.first().uuid, kMouseService);
 
@@ -260,35 +218,20 @@ TEST_F(BluezMock, ConnectsDiscoversNotifiesWritesAndHearsTheDisconnection) {
     central.readValue(kDevicePath, characteristic);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.values.isEmpty(); }, 5000));
     EXPECT_EQ(recorder.values.first(), QByteArray::fromHex("0a01"));
-    update(command, "org.bluez.GattCharacteristic1", {{"Value", QByteArray::fromHex("0a0203")}});
+    mock.update(command, "org.bluez.GattCharacteristic1", {{"Value", QByteArray::fromHex("0a0203")}});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return recorder.values.contains(QByteArray::fromHex("0a0203")); }, 5000));
 
     central.writeValue(kDevicePath, characteristic, QByteArray::fromHex("0a04a00000"), true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.writes == 1; }, 5000));
     EXPECT_EQ(recorder.writeErrors, QStringList{QString()});
-    QDBusInterface commandMock = mockOf(command);
-    const QDBusMessage calls = commandMock.call("GetMethodCalls", "WriteValue");
-    ASSERT_EQ(calls.type(), QDBusMessage::ReplyMessage);
-    const QDBusArgument list = calls.arguments().first().value<QDBusArgument>();
-    int written = 0;
-    list.beginArray();
-    while (!list.atEnd()) {
-        list.beginStructure();
-        quint64 time = 0;
-        QVariantList args;
-        list >> time >> args;
-        list.endStructure();
-        ++written;
-    }
-    list.endArray();
-    EXPECT_EQ(written, 1);
+    EXPECT_EQ(mock.callCount(command, "WriteValue"), 1);
 
     // Another device going does not concern this peripheral; its own disconnection does.
-    bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
-    bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
-    bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:77"});
-    bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:66"});
+    mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
+    mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
+    mock.bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:77"});
+    mock.bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:66"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.disconnected.isEmpty(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(recorder.disconnected, QStringList{kDevicePath});

@@ -27,16 +27,21 @@ PrivateDbus::~PrivateDbus() {
     if (!connectionName_.isEmpty()) {
         QDBusConnection::disconnectFromBus(connectionName_);
     }
-    if (mock_) {
-        mock_->terminate();
-        mock_->waitForFinished(3000);
-    }
+    stopMock();
     daemon_.terminate();
     daemon_.waitForFinished(3000);
 }
 
 QDBusConnection PrivateDbus::connection() const {
     return QDBusConnection::connectToBus(address_, connectionName_);
+}
+
+void PrivateDbus::stopMock() {
+    if (mock_) {
+        mock_->terminate();
+        mock_->waitForFinished(3000);
+        mock_.reset();
+    }
 }
 
 bool PrivateDbus::startMock(const QString& templateName, const QString& serviceName) {

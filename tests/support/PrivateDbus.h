@@ -28,6 +28,8 @@ class PrivateDbus {
     // The same with a template of tests/support/dbusmock (a file name such as "appearance_portal.py") as a
     // session service on this bus.
     bool startSessionMock(const QString& templateFile, const QString& serviceName);
+    // Ends the mock: its service leaves the bus.
+    void stopMock();
 
   private:
     bool startMockAs(const QString& busOption, const QString& templateName, const QString& serviceName);
