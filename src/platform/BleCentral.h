@@ -75,7 +75,7 @@ class BleCentral {
     virtual BleCentralState state() const = 0;
 
     // The peripherals connected to the system that offer at least one of the services (compared
-    // case-insensitively in the form of BleUuid::text()).
+    // case-insensitively in the form of BleUuid::text()). `done` may run before this returns.
     virtual void retrieveConnectedPeripherals(const QStringList& serviceUuids,
                                               std::function<void(const QList<BlePeripheral>&)> done) = 0;
 

@@ -11,6 +11,8 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 
+#include <utility>
+
 namespace sorvel {
 namespace {
 const QString kService = QStringLiteral("org.bluez");
@@ -79,18 +81,21 @@ void BluezCentral::start(Delegate* delegate) {
     if (!bus_.isConnected()) {
         // Without the bus nothing can be known about the adapters: the state is unknown, not "unsupported".
         explainOnce(QStringLiteral("Bluetooth: no D-Bus system bus, so no Bluetooth adapter can be used"));
+        loaded_ = true;  // nothing can ever be read: every question gets the empty answer
         setState(BleCentralState::Unknown);
         return;
     }
+    // BlueZ that restarts, or starts only now, has objects of its own: read them again.
     watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { refreshState(); });
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { loadObjects(); });
     bus_.connect(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesAdded"), this,
                  SLOT(onInterfacesAdded(QDBusMessage)));
     bus_.connect(kService, QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesRemoved"), this,
                  SLOT(onInterfacesRemoved(QDBusMessage)));
     bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
                  SLOT(onPropertiesChanged(QDBusMessage)));
-    refreshState();
+    // After the subscriptions, so that no change falls between the reading and the first signal.
+    loadObjects();
 }
 
 void BluezCentral::explainOnce(const QString& reason) {
@@ -122,27 +127,6 @@ bool BluezCentral::noteAccessDenied(const QDBusError& error) {
     return true;
 }
 
-void BluezCentral::fetchObjects(ObjectsHandler handler) {
-    call(QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"), {},
-         [handler = std::move(handler)](const QDBusMessage& reply, const QDBusError& error) {
-             ManagedObjects objects;
-             if (!error.isValid() && !reply.arguments().isEmpty()) {
-                 const auto argument = reply.arguments().first().value<QDBusArgument>();
-                 argument.beginMap();
-                 while (!argument.atEnd()) {
-                     QDBusObjectPath path;
-                     Interfaces interfaces;
-                     argument.beginMapEntry();
-                     argument >> path >> interfaces;
-                     argument.endMapEntry();
-                     objects.insert(path.path(), interfaces);
-                 }
-                 argument.endMap();
-             }
-             handler(objects, error);
-         });
-}
-
 void BluezCentral::call(const QString& path, const QString& interface, const QString& method,
                         const QVariantList& args,
                         std::function<void(const QDBusMessage& reply, const QDBusError& error)> handler) {
@@ -157,71 +141,118 @@ void BluezCentral::call(const QString& path, const QString& interface, const QSt
             });
 }
 
-void BluezCentral::refreshState() {
-    fetchObjects([this](const ManagedObjects& objects, const QDBusError& error) {
-        if (error.isValid()) {
-            if (noteAccessDenied(error)) {
-                return;
-            }
+void BluezCentral::loadObjects() {
+    const quint64 reading = ++loading_;
+    call(QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"), {},
+         [this, reading](const QDBusMessage& reply, const QDBusError& error) {
+             if (reading == loading_) {
+                 objectsLoaded(reply, error);
+             }
+         });
+}
+
+void BluezCentral::objectsLoaded(const QDBusMessage& reply, const QDBusError& error) {
+    if (error.isValid()) {
+        objects_.clear();
+        if (!noteAccessDenied(error)) {
             if (error.type() == QDBusError::ServiceUnknown ||
                 error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
                 explainOnce(
                     QStringLiteral("Bluetooth: BlueZ is not running, so no Bluetooth adapter can be used"));
-                setState(BleCentralState::Unknown);
             } else {
                 explainOnce(QStringLiteral("Bluetooth: BlueZ did not answer (%1)").arg(error.message()));
-                setState(BleCentralState::Unknown);
             }
-            return;
+            setState(BleCentralState::Unknown);
         }
-        bool anyAdapter = false;
-        bool powered = false;
-        for (const Interfaces& interfaces : objects) {
-            if (interfaces.contains(kAdapter)) {
-                anyAdapter = true;
-                powered = powered || interfaces.value(kAdapter).value(QStringLiteral("Powered")).toBool();
+    } else {
+        ManagedObjects objects;
+        if (!reply.arguments().isEmpty()) {
+            const auto argument = reply.arguments().first().value<QDBusArgument>();
+            argument.beginMap();
+            while (!argument.atEnd()) {
+                QDBusObjectPath path;
+                Interfaces interfaces;
+                argument.beginMapEntry();
+                argument >> path >> interfaces;
+                argument.endMapEntry();
+                objects.insert(path.path(), interfaces);
             }
+            argument.endMap();
         }
-        if (!anyAdapter) {
-            explainOnce(QStringLiteral("Bluetooth: no Bluetooth adapter found"));
-            setState(BleCentralState::Unsupported);
-            return;
+        objects_.reset(objects);
+        stateFromObjects();
+    }
+    // What this program used and BlueZ no longer holds connected has gone with the BlueZ that went away.
+    for (const QString& peripheral : QSet<QString>(inUse_)) {
+        if (!objects_.properties(peripheral, kDevice).value(QStringLiteral("Connected")).toBool()) {
+            peripheralGone(peripheral);
         }
-        setState(powered ? BleCentralState::PoweredOn : BleCentralState::PoweredOff);
-    });
+    }
+    for (const QString& peripheral : QSet<QString>(awaitingServices_)) {
+        if (objects_.properties(peripheral, kDevice).value(QStringLiteral("ServicesResolved")).toBool() &&
+            awaitingServices_.remove(peripheral)) {
+            reportServices(peripheral);
+        }
+    }
+    loaded_ = true;
+    for (const std::function<void()>& work : std::exchange(waitingForLoad_, {})) {
+        work();
+    }
+}
+
+void BluezCentral::whenLoaded(std::function<void()> work) {
+    if (loaded_) {
+        work();
+    } else {
+        waitingForLoad_.append(std::move(work));
+    }
+}
+
+void BluezCentral::stateFromObjects() {
+    bool anyAdapter = false;
+    bool powered = false;
+    for (const Interfaces& interfaces : objects_.objects()) {
+        const auto adapter = interfaces.constFind(kAdapter);
+        if (adapter != interfaces.cend()) {
+            anyAdapter = true;
+            powered = powered || adapter->value(QStringLiteral("Powered")).toBool();
+        }
+    }
+    if (!anyAdapter) {
+        explainOnce(QStringLiteral("Bluetooth: no Bluetooth adapter found"));
+        setState(BleCentralState::Unsupported);
+        return;
+    }
+    setState(powered ? BleCentralState::PoweredOn : BleCentralState::PoweredOff);
 }
 
 void BluezCentral::retrieveConnectedPeripherals(const QStringList& serviceUuids,
                                                 std::function<void(const QList<BlePeripheral>&)> done) {
-    fetchObjects(
-        [this, serviceUuids, done = std::move(done)](const ManagedObjects& objects, const QDBusError& error) {
-            QList<BlePeripheral> found;
-            if (error.isValid()) {
-                noteAccessDenied(error);
-                done(found);
-                return;
+    // Answered from the kept objects: asked every second, it must cost neither a bus call nor BlueZ's time.
+    whenLoaded([this, serviceUuids, done = std::move(done)] {
+        QList<BlePeripheral> found;
+        const ManagedObjects& objects = objects_.objects();
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+            const QVariantMap device = it.value().value(kDevice);
+            if (device.isEmpty() || !device.value(QStringLiteral("Connected")).toBool()) {
+                continue;
             }
-            for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-                const QVariantMap device = it.value().value(kDevice);
-                if (device.isEmpty() || !device.value(QStringLiteral("Connected")).toBool()) {
-                    continue;
-                }
-                QStringList uuids;
-                bool offers = false;
-                for (const QString& uuid : stringList(device.value(QStringLiteral("UUIDs")))) {
-                    uuids << BleUuid::text(uuid);
-                    offers = offers || BleUuid::contains(serviceUuids, uuid);
-                }
-                if (offers) {
-                    QString name = device.value(QStringLiteral("Name")).toString();
-                    if (name.isEmpty()) {
-                        name = device.value(QStringLiteral("Alias")).toString();
-                    }
-                    found.append(BlePeripheral{it.key(), name, uuids});
-                }
+            QStringList uuids;
+            bool offers = false;
+            for (const QString& uuid : stringList(device.value(QStringLiteral("UUIDs")))) {
+                uuids << BleUuid::text(uuid);
+                offers = offers || BleUuid::contains(serviceUuids, uuid);
             }
-            done(found);
-        });
+            if (offers) {
+                QString name = device.value(QStringLiteral("Name")).toString();
+                if (name.isEmpty()) {
+                    name = device.value(QStringLiteral("Alias")).toString();
+                }
+                found.append(BlePeripheral{it.key(), name, uuids});
+            }
+        }
+        done(found);
+    });
 }
 
 void BluezCentral::connectPeripheral(const QString& peripheral) {
@@ -274,23 +305,19 @@ void BluezCentral::peripheralGone(const QString& peripheral) {
 }
 
 void BluezCentral::discoverServices(const QString& peripheral) {
-    fetchObjects([this, peripheral](const ManagedObjects& objects, const QDBusError& error) {
-        if (error.isValid()) {
-            if (delegate_) {
-                delegate_->servicesDiscovered(peripheral, {}, error.message());
-            }
-            return;
-        }
-        const QVariantMap device = objects.value(peripheral).value(kDevice);
-        if (!device.value(QStringLiteral("ServicesResolved")).toBool()) {
+    whenLoaded([this, peripheral] {
+        if (!objects_.properties(peripheral, kDevice).value(QStringLiteral("ServicesResolved")).toBool()) {
             awaitingServices_.insert(peripheral);  // answered when BlueZ has resolved them
             return;
         }
-        reportServices(peripheral, objects);
+        // Later, as an answer of BlueZ would come: the delegate is not called back from within its own call.
+        QMetaObject::invokeMethod(
+            this, [this, peripheral] { reportServices(peripheral); }, Qt::QueuedConnection);
     });
 }
 
-void BluezCentral::reportServices(const QString& peripheral, const ManagedObjects& objects) {
+void BluezCentral::reportServices(const QString& peripheral) {
+    const ManagedObjects& objects = objects_.objects();
     QList<BleService> services;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         const QVariantMap service = it.value().value(kGattService);
@@ -305,26 +332,30 @@ void BluezCentral::reportServices(const QString& peripheral, const ManagedObject
 }
 
 void BluezCentral::discoverCharacteristics(const QString& peripheral, const BleService& service) {
-    fetchObjects([this, peripheral, service](const ManagedObjects& objects, const QDBusError& error) {
-        QList<BleCharacteristic> characteristics;
-        if (!error.isValid()) {
-            for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-                const QVariantMap entry = it.value().value(kGattCharacteristic);
-                if (entry.isEmpty() || objectPath(entry.value(QStringLiteral("Service"))) != service.id) {
-                    continue;
-                }
-                const BleCharacteristic characteristic{
-                    it.key(), BleUuid::text(entry.value(QStringLiteral("UUID")).toString()),
-                    propertiesOfFlags(stringList(entry.value(QStringLiteral("Flags"))))};
-                characteristics_.insert(it.key(), characteristic);
-                characteristics.append(characteristic);
-            }
-        }
-        if (delegate_) {
-            delegate_->characteristicsDiscovered(peripheral, service, characteristics,
-                                                 error.isValid() ? error.message() : QString());
-        }
+    whenLoaded([this, peripheral, service] {
+        QMetaObject::invokeMethod(
+            this, [this, peripheral, service] { reportCharacteristics(peripheral, service); },
+            Qt::QueuedConnection);
     });
+}
+
+void BluezCentral::reportCharacteristics(const QString& peripheral, const BleService& service) {
+    QList<BleCharacteristic> characteristics;
+    const ManagedObjects& objects = objects_.objects();
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        const QVariantMap entry = it.value().value(kGattCharacteristic);
+        if (entry.isEmpty() || objectPath(entry.value(QStringLiteral("Service"))) != service.id) {
+            continue;
+        }
+        const BleCharacteristic characteristic{
+            it.key(), BleUuid::text(entry.value(QStringLiteral("UUID")).toString()),
+            propertiesOfFlags(stringList(entry.value(QStringLiteral("Flags"))))};
+        characteristics_.insert(it.key(), characteristic);
+        characteristics.append(characteristic);
+    }
+    if (delegate_) {
+        delegate_->characteristicsDiscovered(peripheral, service, characteristics, {});
+    }
 }
 
 void BluezCentral::setNotifyValue(const QString& peripheral, const BleCharacteristic& characteristic,
@@ -380,8 +411,9 @@ void BluezCentral::onInterfacesAdded(const QDBusMessage& message) {
         return;
     }
     const Interfaces interfaces = qdbus_cast<Interfaces>(args.at(1).value<QDBusArgument>());
+    objects_.addInterfaces(objectPath(args.at(0)), interfaces);
     if (interfaces.contains(kAdapter)) {
-        refreshState();
+        stateFromObjects();
     }
 }
 
@@ -392,8 +424,9 @@ void BluezCentral::onInterfacesRemoved(const QDBusMessage& message) {
     }
     const QString path = objectPath(args.at(0));
     const QStringList interfaces = args.at(1).toStringList();
+    objects_.removeInterfaces(path, interfaces);
     if (interfaces.contains(kAdapter)) {
-        refreshState();
+        stateFromObjects();
     }
     if (interfaces.contains(kDevice)) {
         peripheralGone(path);
@@ -408,19 +441,17 @@ void BluezCentral::onPropertiesChanged(const QDBusMessage& message) {
     const QString interface = args.at(0).toString();
     const QVariantMap changed = qdbus_cast<QVariantMap>(args.at(1).value<QDBusArgument>());
     const QString path = message.path();
+    objects_.changeProperties(path, interface, changed,
+                              args.size() > 2 ? args.at(2).toStringList() : QStringList());
     if (interface == kAdapter && changed.contains(QStringLiteral("Powered"))) {
-        refreshState();
+        stateFromObjects();
     } else if (interface == kDevice) {
         if (changed.contains(QStringLiteral("Connected")) &&
             !changed.value(QStringLiteral("Connected")).toBool()) {
             peripheralGone(path);
         } else if (changed.value(QStringLiteral("ServicesResolved")).toBool() &&
                    awaitingServices_.remove(path)) {
-            fetchObjects([this, path](const ManagedObjects& objects, const QDBusError& error) {
-                if (!error.isValid()) {
-                    reportServices(path, objects);
-                }
-            });
+            reportServices(path);
         }
     } else if (interface == kGattCharacteristic && changed.contains(QStringLiteral("Value"))) {
         const auto peripheral = notifying_.constFind(path);

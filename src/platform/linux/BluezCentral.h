@@ -2,6 +2,7 @@
 
 #include "platform/BleCentral.h"
 #include "platform/Log.h"
+#include "platform/linux/BluezObjectCache.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -19,11 +20,13 @@ namespace sorvel {
 // The Bluetooth LE central over BlueZ's D-Bus API. Peripherals are BlueZ device objects, services and
 // characteristics its GATT objects; their object paths are the ids. The adapter's presence and power give the
 // state; a bus that refuses us (AccessDenied) gives the unauthorized state.
+// BlueZ's objects are read once at start and whenever BlueZ (re)appears on the bus, and kept current from its
+// change signals: the questions asked every second while waiting for the mouse cost no bus call.
 class BluezCentral : public QObject, public BleCentral {
     Q_OBJECT
   public:
-    using Interfaces = QMap<QString, QVariantMap>;
-    using ManagedObjects = QMap<QString, Interfaces>;
+    using Interfaces = BluezObjectCache::Interfaces;
+    using ManagedObjects = BluezObjectCache::Objects;
 
     explicit BluezCentral(QDBusConnection bus = QDBusConnection::systemBus());
     ~BluezCentral() override;
@@ -51,15 +54,19 @@ class BluezCentral : public QObject, public BleCentral {
     void onPropertiesChanged(const QDBusMessage& message);
 
   private:
-    using ObjectsHandler = std::function<void(const ManagedObjects& objects, const QDBusError& error)>;
-    void fetchObjects(ObjectsHandler handler);
     void call(const QString& path, const QString& interface, const QString& method, const QVariantList& args,
               std::function<void(const QDBusMessage& reply, const QDBusError& error)> handler);
-    void refreshState();
+    // Reads BlueZ's whole object tree into the cache, then answers what waited for it.
+    void loadObjects();
+    void objectsLoaded(const QDBusMessage& reply, const QDBusError& error);
+    // Runs `work` at once when the objects have been read, else as soon as they are.
+    void whenLoaded(std::function<void()> work);
+    void stateFromObjects();
     void setState(BleCentralState state);
     void explainOnce(const QString& reason);
     bool noteAccessDenied(const QDBusError& error);
-    void reportServices(const QString& peripheral, const ManagedObjects& objects);
+    void reportServices(const QString& peripheral);
+    void reportCharacteristics(const QString& peripheral, const BleService& service);
     void peripheralGone(const QString& peripheral);
     void forget(const QString& peripheral, bool stopNotifications);
 
@@ -69,6 +76,10 @@ class BluezCentral : public QObject, public BleCentral {
     bool stateReported_ = false;
     log::ChangedLine reason_;
     QDBusServiceWatcher* watcher_ = nullptr;
+    BluezObjectCache objects_;
+    bool loaded_ = false;  // the first reading has ended (with the objects or not)
+    quint64 loading_ = 0;  // the reading whose answer counts; older answers are dropped
+    QList<std::function<void()>> waitingForLoad_;        // questions asked before the first reading ended
     QSet<QString> inUse_;                                // peripherals this program connected
     QSet<QString> awaitingServices_;                     // discovery waits for ServicesResolved
     QHash<QString, BleCharacteristic> characteristics_;  // by object path
