@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QTest>
 
@@ -116,8 +117,8 @@ class BluezMock : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(mock.isRunning()) << qPrintable(mock.error()); }
 
-    // The central answers from what BlueZ announced: its signals sent before the question arrive first, as they
-    // do in the second between two questions of the link.
+    // The central answers from what BlueZ announced: its signals sent before the question arrive first, as
+    // they do in the second between two questions of the link.
     QList<BlePeripheral> retrieve(BluezCentral& central, const QStringList& uuids) {
         QCoreApplication::processEvents();
         bool done = false;
@@ -164,6 +165,12 @@ TEST_F(BluezMock, ListsOnlyConnectedDevicesThatOfferAServiceOfTheList) {
     // A 16-bit UUID in the list is compared in its short form, whatever its case.
     EXPECT_EQ(retrieve(central, {"1812"}).size(), 2);
     EXPECT_EQ(retrieve(central, {"fff0"}).size(), 0);
+    // A device that BlueZ forgets is gone from the answer.
+    QDBusMessage forget =
+        QDBusMessage::createMethodCall("org.bluez", "/org/bluez/hci0", "org.bluez.Adapter1", "RemoveDevice");
+    forget.setArguments({QVariant::fromValue(QDBusObjectPath("/org/bluez/hci0/dev_11_22_33_44_55_77"))});
+    ASSERT_EQ(mock.connection().call(forget).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(retrieve(central, {"1812"}).size(), 1);
 
     mock.update("/org/bluez/hci0", "org.bluez.Adapter1", {{"Powered", false}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.states.last() == BleCentralState::PoweredOff; }, 5000));
