@@ -71,7 +71,8 @@ void BM_StoreBatchInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreBatchInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A database file of its own with the same table, opened with SQLite's defaults.
+// A database file of its own with the same table and the same index on keyId as the store's, opened with
+// SQLite's defaults.
 struct BareDatabase {
     QTemporaryDir dir;
     sqlite3* db = nullptr;
@@ -80,7 +81,8 @@ struct BareDatabase {
         sqlite3_exec(
             db,
             "create table if not exists FMDBCustomizeCmdList(cmdType,customCmd,customName,cmdWord,keyId,"
-            "content,keyword,keywordType,keywordTypeDesc)",
+            "content,keyword,keywordType,keywordTypeDesc);"
+            "create index if not exists FMDBCustomizeCmdList_keyId on FMDBCustomizeCmdList(keyId)",
             nullptr, nullptr, nullptr);
     }
     ~BareDatabase() { sqlite3_close(db); }

@@ -201,6 +201,42 @@ TEST(DQWSqliteOperation, BatchesReportExactlyOnce) {
     EXPECT_EQ(reports, 1);
 }
 
+// Rows of one batch may hold different fields: each row stores and edits its own, whatever the row before it
+// held.
+TEST(DQWSqliteOperation, EachRowOfABatchKeepsItsOwnFields) {
+    DQWSqliteOperation* store = storeWithKeywordTable();
+    SearchCmdModel keywordOnly;
+    keywordOnly.keyId = "2";
+    keywordOnly.keyword = "b";
+    SearchCmdModel withDescription = row("3", "c", "https://c.example");
+    withDescription.keywordTypeDesc = "网页";
+    store->insertsDataBaseWithtableName<SearchCmdModel>(
+        kTable, {row("1", "a", "https://a.example"), keywordOnly, withDescription, row("4", "d", "")},
+        [](const QList<SearchCmdModel>& failed) { EXPECT_TRUE(failed.isEmpty()); });
+    const QString rows =
+        "select group_concat(quote(keyId) || ':' || quote(keyword) || ':' || quote(content) || "
+        "':' || quote(keywordTypeDesc), ' ') from (select * from FMDBCustomizeCmdList order by "
+        "rowid)";
+    EXPECT_EQ(sqliteCli(rows),
+              "'1':'a':'https://a.example':NULL '2':'b':NULL:NULL "
+              "'3':'c':'https://c.example':'网页' '4':'d':'':NULL");
+
+    SearchCmdModel newContent;
+    newContent.keyId = "1";
+    newContent.content = "https://a2.example";
+    SearchCmdModel newKeyword;
+    newKeyword.keyId = "3";
+    newKeyword.keyword = "c2";
+    store->updataTableWithtableName<SearchCmdModel>(
+        kTable, "keyId", {newContent, newKeyword, row("2", "b2", "https://b.example")},
+        [](const QList<SearchCmdModel>& failed, const QString& error) {
+            EXPECT_TRUE(failed.isEmpty()) << error.toStdString();
+        });
+    EXPECT_EQ(sqliteCli(rows),
+              "'1':'a':'https://a2.example':NULL '2':'b2':'https://b.example':NULL "
+              "'3':'c2':'https://c.example':'网页' '4':'d':'':NULL");
+}
+
 // Edits and deletes by keyId use an index; statements kept from before a schema change still work after it.
 TEST(DQWSqliteOperation, KeyColumnIsIndexedAndKeptStatementsFollowSchemaChanges) {
     DQWSqliteOperation* store = storeWithKeywordTable();

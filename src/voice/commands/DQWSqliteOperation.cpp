@@ -219,31 +219,102 @@ bool DQWSqliteOperation::cleanTableWithtableName(const QString& table) {
     return DQWSqliteTool::isPlainIdentifier(table) && execute("delete from " + quoted(table)).ok;
 }
 
-DQWSqliteOperation::Outcome DQWSqliteOperation::insertOne(const QString& table, const DQWSqliteModel& model) {
+DQWSqliteOperation::RowWriter::RowWriter(DQWSqliteOperation& store, const QString& table,
+                                         const QStringList& fields, const QString& keyField)
+    : store_(store), table_(table), fields_(fields), keyField_(keyField) {
     if (!DQWSqliteTool::isPlainIdentifier(table)) {
-        return {false, invalidName("table", table)};
+        tableError_ = invalidName("table", table);
     }
-    const QMap<QString, QString> values = DQWSqliteTool::propertiesApsFieldNameModel(model);
+    plainField_.reserve(fields.size());
+    for (const QString& field : fields) {
+        plainField_.append(DQWSqliteTool::isPlainIdentifier(field));
+    }
+}
+
+QByteArray DQWSqliteOperation::RowWriter::read(const DQWSqliteModel& model, QStringList& values) const {
+    QByteArray held(fields_.size(), '0');
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (std::optional<QString> value = model.fieldValue(fields_[i])) {
+            held[i] = '1';
+            values.append(std::move(*value));
+        }
+    }
+    return held;
+}
+
+QString DQWSqliteOperation::RowWriter::invalidHeldField(const QByteArray& held) const {
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (held[i] == '1' && !plainField_[i]) {
+            return invalidName("column", fields_[i]);
+        }
+    }
+    return {};
+}
+
+QStringList DQWSqliteOperation::RowWriter::heldColumns(const QByteArray& held, const QString& suffix) const {
+    QStringList columns;
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (held[i] == '1') {
+            columns.append(quoted(fields_[i]) + suffix);
+        }
+    }
+    return columns;
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::RowWriter::insert(const DQWSqliteModel& model) {
+    if (!tableError_.isEmpty()) {
+        return {false, tableError_};
+    }
+    QStringList values;
+    const QByteArray held = read(model, values);
     if (values.isEmpty()) {
         return {false, "the model holds no value to insert"};
     }
-    QStringList columns;
-    QStringList marks;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (!DQWSqliteTool::isPlainIdentifier(it.key())) {
-            return {false, invalidName("column", it.key())};
+    auto sql = insertSql_.constFind(held);
+    if (sql == insertSql_.cend()) {
+        if (const QString error = invalidHeldField(held); !error.isEmpty()) {
+            return {false, error};
         }
-        columns.append(quoted(it.key()));
-        marks.append("?");
+        const QStringList columns = heldColumns(held, {});
+        sql = insertSql_.insert(
+            held, QString("insert into %1(%2) values(%3)")
+                      .arg(quoted(table_), columns.join(','), QStringList(columns.size(), "?").join(',')));
     }
-    return execute(
-        QString("insert into %1(%2) values(%3)").arg(quoted(table), columns.join(','), marks.join(',')),
-        values.values());
+    return store_.execute(*sql, values);
+}
+
+DQWSqliteOperation::Outcome DQWSqliteOperation::RowWriter::update(const DQWSqliteModel& model) {
+    if (!tableError_.isEmpty()) {
+        return {false, tableError_};
+    }
+    if (!fields_.contains(keyField_)) {
+        return {false, QString("\"%1\" is not a field of the model").arg(keyField_)};
+    }
+    QStringList values;
+    const QByteArray held = read(model, values);
+    if (const QString error = invalidHeldField(held); !error.isEmpty()) {
+        return {false, error};
+    }
+    if (values.isEmpty()) {
+        return {false, "the model holds no value to update"};
+    }
+    const qsizetype keyIndex = fields_.indexOf(keyField_);
+    if (held[keyIndex] != '1') {
+        return {false, QString("the model has no value for its key field \"%1\"").arg(keyField_)};
+    }
+    auto sql = updateSql_.constFind(held);
+    if (sql == updateSql_.cend()) {
+        sql = updateSql_.insert(
+            held, QString("update %1 set %2 where %3 = ?")
+                      .arg(quoted(table_), heldColumns(held, " = ?").join(','), quoted(keyField_)));
+    }
+    values.append(values[held.left(keyIndex).count('1')]);  // the key's own value finds the row
+    return store_.execute(*sql, values);
 }
 
 void DQWSqliteOperation::insertDataBaseWithtableName(const QString& table, const DQWSqliteModel& model,
                                                      const Completion& completed) {
-    report(completed, insertOne(table, model));
+    report(completed, RowWriter(*this, table, model.fieldNames()).insert(model));
 }
 
 void DQWSqliteOperation::delectDataBaseWithtableName(const QString& table, const QString& fieldName,
@@ -308,39 +379,9 @@ void DQWSqliteOperation::delectAllDataBaseWithtableName(const QString& table, co
     report(completed, execute("delete from " + quoted(table)));
 }
 
-DQWSqliteOperation::Outcome DQWSqliteOperation::updateOne(const QString& table, const QString& keyField,
-                                                          const DQWSqliteModel& model) {
-    if (!DQWSqliteTool::isPlainIdentifier(table)) {
-        return {false, invalidName("table", table)};
-    }
-    if (!model.fieldNames().contains(keyField)) {
-        return {false, QString("\"%1\" is not a field of the model").arg(keyField)};
-    }
-    const QMap<QString, QString> values = DQWSqliteTool::propertiesApsFieldNameModel(model);
-    QStringList assignments;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (!DQWSqliteTool::isPlainIdentifier(it.key())) {
-            return {false, invalidName("column", it.key())};
-        }
-        assignments.append(quoted(it.key()) + " = ?");
-    }
-    if (assignments.isEmpty()) {
-        return {false, "the model holds no value to update"};
-    }
-    const auto key = model.fieldValue(keyField);
-    if (!key) {
-        return {false, QString("the model has no value for its key field \"%1\"").arg(keyField)};
-    }
-    QStringList bound = values.values();
-    bound.append(*key);
-    return execute(
-        QString("update %1 set %2 where %3 = ?").arg(quoted(table), assignments.join(','), quoted(keyField)),
-        bound);
-}
-
 void DQWSqliteOperation::updataTableWithtableName(const QString& table, const QString& keyField,
                                                   const DQWSqliteModel& model, const Completion& completed) {
-    report(completed, updateOne(table, keyField, model));
+    report(completed, RowWriter(*this, table, model.fieldNames(), keyField).update(model));
 }
 
 QList<QVariantMap> DQWSqliteOperation::selectAllDataBaseWithtableName(const QString& table) {

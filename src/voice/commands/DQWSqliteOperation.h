@@ -3,6 +3,7 @@
 #include "platform/SharedInstance.h"
 #include "voice/commands/DQWSqliteModel.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -109,8 +110,34 @@ class DQWSqliteOperation {
     // The WHERE text for one equality per entry, or an error when a name is not a column of the table.
     Outcome conditionByParameter(const QString& table, const QVariantMap& byParameter, int selectType,
                                  QString& condition, QStringList& values);
-    Outcome insertOne(const QString& table, const DQWSqliteModel& model);
-    Outcome updateOne(const QString& table, const QString& keyField, const DQWSqliteModel& model);
+
+    // Writes rows of one model type to one table. The names are checked once and the SQL text of each set of
+    // held fields is made once; every row then only binds its values to the kept statement.
+    class RowWriter {
+      public:
+        // `fields` are the model type's field names; `keyField` (for updates) the field that finds the rows.
+        RowWriter(DQWSqliteOperation& store, const QString& table, const QStringList& fields,
+                  const QString& keyField = {});
+        Outcome insert(const DQWSqliteModel& model);
+        Outcome update(const DQWSqliteModel& model);
+
+      private:
+        // The model's values in field order, and which fields hold one ('1' per held field, else '0').
+        QByteArray read(const DQWSqliteModel& model, QStringList& values) const;
+        // The error for a held field whose name is not a plain SQL name; empty when there is none.
+        QString invalidHeldField(const QByteArray& held) const;
+        // The quoted names of the held fields, each followed by `suffix`.
+        QStringList heldColumns(const QByteArray& held, const QString& suffix) const;
+
+        DQWSqliteOperation& store_;
+        QString table_;
+        QStringList fields_;
+        QString keyField_;
+        QString tableError_;
+        QList<bool> plainField_;
+        QHash<QByteArray, QString> insertSql_;
+        QHash<QByteArray, QString> updateSql_;
+    };
     static void report(const Completion& completed, const Outcome& outcome);
 
     sqlite3* dataBase_ = nullptr;
@@ -127,9 +154,10 @@ void DQWSqliteOperation::insertsDataBaseWithtableName(
     {
         std::lock_guard<std::mutex> lock(dsema_);
         // The rows before a failure stay stored; a transaction that cannot commit stores none of them.
+        RowWriter writer(*this, table, Model().fieldNames());
         const bool committed = inTransaction([&] {
             for (qsizetype i = 0; i < models.size(); ++i) {
-                if (!insertOne(table, models[i]).ok) {
+                if (!writer.insert(models[i]).ok) {
                     failed = models.mid(i);
                     break;
                 }
@@ -153,9 +181,10 @@ void DQWSqliteOperation::updataTableWithtableName(
     QString error;
     {
         std::lock_guard<std::mutex> lock(dsema_);
+        RowWriter writer(*this, table, Model().fieldNames(), keyField);
         const bool committed = inTransaction([&] {
             for (qsizetype i = 0; i < models.size(); ++i) {
-                const Outcome outcome = updateOne(table, keyField, models[i]);
+                const Outcome outcome = writer.update(models[i]);
                 if (!outcome.ok) {
                     failed = models.mid(i);
                     error = outcome.error;
