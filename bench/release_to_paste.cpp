@@ -55,7 +55,10 @@ void LoopbackWebSocketRoundTrip(benchmark::State& state) {
     bool answered = false;
     QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString&) { answered = true; });
     client.open(QUrl(QString("ws://127.0.0.1:%1").arg(server.serverPort())));
-    spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; });
+    if (!spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; })) {
+        state.SkipWithError("the loopback WebSocket did not connect");
+        return;
+    }
 
     Samples samples;
     for (auto _ : state) {
@@ -63,7 +66,10 @@ void LoopbackWebSocketRoundTrip(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         client.sendBinaryMessage("--end--");
-        spinUntil([&] { return answered; });
+        if (!spinUntil([&] { return answered; })) {
+            state.SkipWithError("the loopback WebSocket did not answer");
+            break;
+        }
         samples.record(state, timer.nsecsElapsed());
     }
     samples.report(state, Samples::Unit::Microseconds);
@@ -93,15 +99,24 @@ void RecogniserEndToFinalReport(benchmark::State& state) {
         catcher.final = false;
         const int connections = peer.connectionCount();
         recogniser->beginAsrRecognition();
-        spinUntil([&] { return peer.connectionCount() > connections; });
+        if (!spinUntil([&] { return peer.connectionCount() > connections; })) {
+            state.SkipWithError("the recogniser did not connect to the peer");
+            break;
+        }
         recogniser->pcmDataWorkWithPcm(chunk);
-        spinUntil([&] { return !peer.connections().back().audioMessages.isEmpty(); });
+        if (!spinUntil([&] { return !peer.connections().back().audioMessages.isEmpty(); })) {
+            state.SkipWithError("the peer got no audio");
+            break;
+        }
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         recogniser->endAsrRecognition();
-        spinUntil([&] { return catcher.final; });
+        if (!spinUntil([&] { return catcher.final; })) {
+            state.SkipWithError("the recogniser reported no final result");
+            break;
+        }
         samples.record(state, timer.nsecsElapsed());
     }
     samples.report(state, Samples::Unit::Microseconds);
@@ -110,12 +125,14 @@ void RecogniserEndToFinalReport(benchmark::State& state) {
 BENCHMARK(RecogniserEndToFinalReport)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The real scheduler, with a wall clock that the benchmark moves on between runs, so that presses that follow
-// each other at once are not taken for a double click (which the program refuses within a second).
+// each other at once are not taken for a double click (which the program refuses within a second). One clock
+// serves every run and repetition: a new one would start behind the presses of the last.
 class MovableClockScheduler : public QtScheduler {
   public:
     QDateTime now() const override { return QtScheduler::now().addMSecs(offsetMs); }
     qint64 offsetMs = 0;
 };
+MovableClockScheduler* movableClock = nullptr;
 
 // The whole path of a Bluetooth dictation's end: the release report and the mouse's last audio notification
 // reach the parser; the key dispatcher, the pipeline and the AIUI recogniser send the end marker; the peer
@@ -128,26 +145,31 @@ void ReleaseReportToPasteKeystroke(benchmark::State& state) {
     BluetoothManager* parser = BluetoothManager::sharedBluetoothManager();
     const QByteArray frames = test::phraseSbc().left(32 * 10);
 
-    auto& clock = Seam<Scheduler>::install(std::make_unique<MovableClockScheduler>());
-
     Samples samples;
     for (auto _ : state) {
         state.PauseTiming();
-        clock.offsetMs += 2 * PressEventManager::kMinStartIntervalMs;
+        movableClock->offsetMs += 2 * PressEventManager::kMinStartIntervalMs;
         const qsizetype pastes = keys.strokes.size();
         const int connections = peer.connectionCount();
         parser->receivedMessage(test::keyReport(0x21));
         parser->receivedMessage(frames.left(32 * 5));
-        spinUntil([&] {
-            return peer.connectionCount() > connections && !peer.connections().back().audioMessages.isEmpty();
-        });
+        if (!spinUntil([&] {
+                return peer.connectionCount() > connections &&
+                       !peer.connections().back().audioMessages.isEmpty();
+            })) {
+            state.SkipWithError("the press started no recognition");
+            break;
+        }
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         parser->receivedMessage(test::keyReport(0x22));
         parser->receivedMessage(frames.mid(32 * 5));  // the notification that follows the release
-        spinUntil([&] { return keys.strokes.size() > pastes; });
+        if (!spinUntil([&] { return keys.strokes.size() > pastes; })) {
+            state.SkipWithError("the release pasted nothing");
+            break;
+        }
         samples.record(state, timer.nsecsElapsed());
     }
     samples.report(state, Samples::Unit::Microseconds);
@@ -165,6 +187,7 @@ int main(int argc, char** argv) {
     Seam<AsrServiceFactory>::install(std::make_unique<SharedAsrServiceFactory>());
     Seam<KeyDispatcher>::install(std::make_unique<PressEventDispatcher>());
     Seam<VoiceDeviceServices>::install(std::make_unique<LinkedVoiceDeviceServices>());
+    movableClock = &Seam<Scheduler>::install(std::make_unique<MovableClockScheduler>());
 
     auto peer = std::make_unique<AiuiPeer>(kAppId, kApiKey);
     service = peer.get();
