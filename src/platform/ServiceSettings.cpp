@@ -5,15 +5,21 @@
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
+#include "platform/StartupFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace sorvel {
 
 namespace {
+// Far beyond any real settings file; a bigger file is not ours, and reading it would only slow the start.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+// A file full of bad lines is reported by its first lines and a count, not line by line.
+constexpr qsizetype kMaxReportedLines = 20;
+
 struct DefaultServiceSettings : ServiceSettings {
     DefaultServiceSettings()
         : ServiceSettings(ServiceSettings::defaultIniPath(), QProcessEnvironment::systemEnvironment()) {}
@@ -64,36 +70,69 @@ QString ServiceSettings::defaultIniPath() {
 
 ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironment& environment)
     : environment_(environment) {
-    const QFileInfo info(iniPath);
-    if (!info.exists()) {
-        return;
+    const StartupFile file = StartupFile::read(iniPath, kMaxFileBytes);
+    switch (file.outcome()) {
+        case StartupFile::Outcome::Missing:
+            return;
+        case StartupFile::Outcome::NotRegular:
+            fileProblem_ = QString("%1 is not a regular file; ignored").arg(iniPath);
+            return;
+        case StartupFile::Outcome::TooLarge:
+            fileProblem_ = QString("%1 is larger than %2 MiB; ignored").arg(iniPath).arg(kMaxFileBytes >> 20);
+            return;
+        case StartupFile::Outcome::Unreadable:
+            fileProblem_ = QString("%1 could not be read: %2").arg(iniPath, file.error());
+            return;
+        case StartupFile::Outcome::Read:
+            break;
     }
-    const auto othersCanRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (info.permissions() & othersCanRead) {
+    constexpr int othersCanRead = 0044;
+    if (file.mode() & othersCanRead) {
         fileProblem_ = QString(
                            "%1 can be read by other users; its settings are ignored until it is made "
                            "private: chmod 600 %1")
                            .arg(iniPath);
         return;
     }
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fileProblem_ = QString("%1 could not be read: %2").arg(iniPath, file.errorString());
-        return;
-    }
-    parse(info.fileName(), file.readAll());
+    parse(QFileInfo(iniPath).fileName(), file.content());
+}
+
+ServiceSettings ServiceSettings::fromContent(const QByteArray& content,
+                                             const QProcessEnvironment& environment) {
+    ServiceSettings settings;
+    settings.environment_ = environment;
+    settings.parse("services.ini", content);
+    return settings;
 }
 
 void ServiceSettings::parse(const QString& fileName, const QByteArray& content) {
-    const QStringList lines = QString::fromUtf8(content).split('\n');
+    const QList<QByteArray> lines = content.split('\n');
+    int unreported = 0;
     QString section;
     bool sectionIsBad = false;
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString line = lines[index].trimmed();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8.decode(lines[index])).trimmed();
         auto skip = [&](const QString& why) {
-            lineProblems_ << QString("%1 line %2: %3").arg(fileName).arg(index + 1).arg(why);
+            if (lineProblems_.size() < kMaxReportedLines) {
+                lineProblems_ << QString("%1 line %2: %3").arg(fileName).arg(index + 1).arg(why);
+            } else {
+                ++unreported;
+            }
         };
         if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) {
+            continue;
+        }
+        if (utf8.hasError()) {
+            // Decoding would replace those bytes, and a secret must come back exactly as written.
+            if (line.startsWith('[')) {
+                sectionIsBad = true;
+                skip(
+                    "a section header with bytes that are not UTF-8; the settings below it are skipped up to "
+                    "the next section");
+            } else if (!sectionIsBad) {
+                skip("holds bytes that are not UTF-8; the line is skipped");
+            }
             continue;
         }
         if (line.startsWith('[')) {
@@ -126,6 +165,9 @@ void ServiceSettings::parse(const QString& fileName, const QByteArray& content) 
             continue;
         }
         fileValues_.insert(section + '/' + name, line.mid(equals + 1).trimmed());
+    }
+    if (unreported > 0) {
+        lineProblems_ << QString("%1: %2 more lines were skipped").arg(fileName).arg(unreported);
     }
 }
 

@@ -1,10 +1,16 @@
 #include "platform/ServiceSettings.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 using sorvel::ServiceSettings;
 
@@ -121,4 +127,85 @@ TEST(ServiceSettings, TheStartReportNamesUnsetServicesAndUnencryptedAddressesOfG
     ASSERT_EQ(refusedReport.size(), 2);
     EXPECT_TRUE(refusedReport[0].contains("chmod 600"));
     EXPECT_TRUE(refusedReport[1].startsWith("services.ini: no settings for aiui, iflytek_iat, backend,"));
+}
+
+TEST(ServiceSettings, OnlyARegularFileOfAtMostOneMebibyteIsReadAndAnythingElseIsReported) {
+    using namespace sorvel::test;
+    const QString dir = TestEnvironment::configDir();
+    QDir().mkpath(dir);
+    const QString path = dir + "/services.ini";
+    const QString device = TestEnvironment::home() + "/zero";
+    struct Case {
+        const char* kind;
+        std::function<bool()> make;
+        const char* problem;
+    };
+    const QList<Case> cases{
+        {"named pipe", [&] { return makeFifo(path); }, "is not a regular file; ignored"},
+        {"link to an endless device", [&] { return makeZeroDevice(device) && QFile::link(device, path); },
+         "is not a regular file; ignored"},
+        {"huge file",
+         [&] {
+             return makeSparseFile(path, 1024 * 1024 + 1) && QFile::setPermissions(path, QFile::ReadOwner);
+         },
+         "is larger than 1 MiB; ignored"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        ASSERT_TRUE(c.make()) << c.kind << ": " << std::strerror(errno);
+        const FifoRelease release(path, 5000);
+        QElapsedTimer timer;
+        timer.start();
+        const ServiceSettings settings(path, QProcessEnvironment());
+        EXPECT_LT(timer.elapsed(), 4000) << c.kind << " stalled the reader";
+        EXPECT_TRUE(settings.fileProblem().contains(path + " " + c.problem))
+            << settings.fileProblem().toStdString();
+        EXPECT_TRUE(settings.startReport().contains(settings.fileProblem())) << c.kind;
+        EXPECT_FALSE(settings.has("baidu/app_id")) << c.kind;
+    }
+    EXPECT_EQ(unixMode(device), 0666);
+}
+
+TEST(ServiceSettings, ValuesWithBytesThatAreNotUtf8AreSkippedAndReported) {
+    const QByteArray ini =
+        "[secrets]\n"
+        "latin1=caf\xe9\n"  // line 2
+        "kept=\xe5\xaf\x86\xe7\xa0\x81\n"
+        "truncated=\xe5\xaf\n"  // line 4
+        "# a comment may hold \xff\n"
+        "[bad\xff]\n"  // line 6
+        "under_bad_header=1\n"
+        "[next]\n"
+        "after=1\n";
+    const ServiceSettings settings(writeIni(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                                   QProcessEnvironment());
+    EXPECT_EQ(settings.value("secrets/kept"), QString::fromUtf8("密码"));
+    EXPECT_EQ(settings.value("next/after"), "1");
+    for (const char* key : {"secrets/latin1", "secrets/truncated", "secrets/under_bad_header"}) {
+        EXPECT_FALSE(settings.has(key)) << key;
+    }
+    const QStringList problems = settings.lineProblems();
+    ASSERT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(problems[i].startsWith(QString("services.ini line %1: ").arg(QList{2, 4, 6}[i])) &&
+                    problems[i].contains("not UTF-8"))
+            << problems[i].toStdString();
+    }
+}
+
+TEST(ServiceSettings, AFileOfManyBadLinesIsReportedByItsFirstTwentyAndACount) {
+    QByteArray ini = "[a]\n";
+    for (int i = 0; i < 10000; ++i) {
+        ini += "no equals sign\n";
+    }
+    ini += "good=1\n";
+    const ServiceSettings settings(writeIni(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                                   QProcessEnvironment());
+    EXPECT_EQ(settings.value("a/good"), "1");
+    const QStringList problems = settings.lineProblems();
+    ASSERT_EQ(problems.size(), 21);
+    EXPECT_TRUE(problems[0].startsWith("services.ini line 2: "));
+    EXPECT_TRUE(problems[19].startsWith("services.ini line 21: "));
+    EXPECT_EQ(problems[20], "services.ini: 9980 more lines were skipped");
+    EXPECT_EQ(settings.startReport().filter("services.ini").size(), 22);
 }
