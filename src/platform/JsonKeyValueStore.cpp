@@ -2,18 +2,25 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
+#include "platform/StartupFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 
 namespace sorvel {
 namespace {
 constexpr int kFormatVersion = 1;
+// Far beyond any real settings; a bigger file is treated as damaged instead of filling the memory.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 QJsonObject tagged(const char* type, const QJsonValue& value) {
     return QJsonObject{{"t", QString::fromLatin1(type)}, {"v", value}};
@@ -21,7 +28,14 @@ QJsonObject tagged(const char* type, const QJsonValue& value) {
 }  // namespace
 
 JsonKeyValueStore::JsonKeyValueStore(QString filePath) : filePath_(std::move(filePath)) {
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(0);
+    QObject::connect(&writeTimer_, &QTimer::timeout, [this] { writePending(); });
     load();
+}
+
+JsonKeyValueStore::~JsonKeyValueStore() {
+    writePending();
 }
 
 QVariant JsonKeyValueStore::value(const QString& key) const {
@@ -34,20 +48,36 @@ void JsonKeyValueStore::setValue(const QString& key, const QVariant& value) {
         return;
     }
     values_.insert(key, value);
-    lastWriteOk_ = write();
+    changed();
 }
 
 void JsonKeyValueStore::remove(const QString& key) {
     if (values_.remove(key) > 0) {
-        lastWriteOk_ = write();
+        changed();
     }
 }
 
 bool JsonKeyValueStore::synchronize() {
-    if (!lastWriteOk_) {
-        lastWriteOk_ = write();
+    writePending();
+    return keptOnDisk_ && !pending_;
+}
+
+void JsonKeyValueStore::changed() {
+    pending_ = true;
+    // Changes made in one go (a start sets many values) are written once, when control is back in the
+    // event loop; without a loop to come back to, at once.
+    if (QCoreApplication::instance() && writeTimer_.thread() == QThread::currentThread()) {
+        writeTimer_.start();
+    } else {
+        writePending();
     }
-    return lastWriteOk_;
+}
+
+void JsonKeyValueStore::writePending() {
+    writeTimer_.stop();
+    if (pending_ && keptOnDisk_ && write()) {
+        pending_ = false;
+    }
 }
 
 QJsonValue JsonKeyValueStore::encode(const QVariant& value) {
@@ -141,44 +171,80 @@ QVariant JsonKeyValueStore::decode(const QJsonValue& taggedValue) {
 }
 
 void JsonKeyValueStore::load() {
+    if (filePath_.isEmpty()) {
+        keepInMemory("there is no folder for them");
+        return;
+    }
     const QString folder = QFileInfo(filePath_).absolutePath();
     if (AppPaths::ensureDir(folder).isEmpty()) {
         keepInMemory(QString("the folder %1 cannot be created").arg(folder));
         return;
     }
-    QFile file(filePath_);
-    if (!file.exists()) {
+    removeStaleTemporaryFiles();
+    const StartupFile file = StartupFile::read(filePath_, kMaxFileBytes, true);
+    switch (file.outcome()) {
+        case StartupFile::Outcome::Missing:
+            return;
+        case StartupFile::Outcome::NotRegular:
+            // Left alone: it is not ours to move, and writing through it could reach a device.
+            keepInMemory(QString("%1 is not a regular file; ignored").arg(filePath_));
+            return;
+        case StartupFile::Outcome::Unreadable:
+            keepAsideOrInMemory(
+                QString("the settings file %1 cannot be read (%2)").arg(filePath_, file.error()));
+            return;
+        case StartupFile::Outcome::TooLarge:
+            keepAsideOrInMemory(QString("the settings file %1 is damaged (larger than %2 MiB)")
+                                    .arg(filePath_)
+                                    .arg(kMaxFileBytes >> 20));
+            return;
+        case StartupFile::Outcome::Read:
+            break;
+    }
+    const std::optional<QVariantMap> stored = decodeFile(file.content(), [this](const QString& key) {
+        KXLog(QString("the setting \"%1\" in %2 is not a value of a known type; its default applies")
+                  .arg(key, filePath_));
+    });
+    if (!stored) {
+        // Keep the damaged file for the user instead of overwriting it with the defaults.
+        keepAsideOrInMemory(QString("the settings file %1 is damaged").arg(filePath_));
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString why =
-            QString("the settings file %1 cannot be read (%2)").arg(filePath_, file.errorString());
-        if (!keepAside(why)) {
-            keepInMemory(why + " nor moved aside");
-        }
-        return;
-    }
-    file.setPermissions(AppPaths::kPrivateFile);
+    values_ = *stored;
+}
+
+std::optional<QVariantMap> JsonKeyValueStore::decodeFile(
+    const QByteArray& content, const std::function<void(const QString&)>& onBadValue) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value("values").isObject()) {
-        // Keep the damaged file for the user instead of overwriting it with the defaults.
-        const QString why = QString("the settings file %1 is damaged").arg(filePath_);
-        if (!keepAside(why)) {
-            keepInMemory(why + " and cannot be moved aside");
-        }
-        return;
+        return std::nullopt;
     }
+    QVariantMap values;
     const QJsonObject stored = root.value("values").toObject();
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         const QVariant decoded = decode(it.value());
         if (decoded.isValid()) {
-            values_.insert(it.key(), decoded);
-        } else {
-            KXLog(QString("the setting \"%1\" in %2 is not a value of a known type; its default applies")
-                      .arg(it.key(), filePath_));
+            values.insert(it.key(), decoded);
+        } else if (onBadValue) {
+            onBadValue(it.key());
+        }
+    }
+    return values;
+}
+
+void JsonKeyValueStore::removeStaleTemporaryFiles() {
+    // The atomic writer writes "<name>.XXXXXX" beside the file and renames it over the file; a run that was
+    // killed in between leaves it behind. Only one instance of the program runs, so none is in use now.
+    const QFileInfo target(filePath_);
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = target.absoluteDir();
+    for (const QString& name :
+         folder.entryList({target.fileName() + ".??????"}, QDir::Files | QDir::Hidden)) {
+        if (ours.match(name).hasMatch() && !QFileInfo(folder.filePath(name)).isSymLink()) {
+            QFile::remove(folder.filePath(name));
         }
     }
 }
@@ -196,9 +262,14 @@ bool JsonKeyValueStore::keepAside(const QString& why) {
     return true;
 }
 
+void JsonKeyValueStore::keepAsideOrInMemory(const QString& why) {
+    if (!keepAside(why)) {
+        keepInMemory(why + " and cannot be moved aside");
+    }
+}
+
 void JsonKeyValueStore::keepInMemory(const QString& why) {
     keptOnDisk_ = false;
-    lastWriteOk_ = false;
     KXLog(QString("settings cannot be kept: %1; this run keeps them in memory only").arg(why));
 }
 

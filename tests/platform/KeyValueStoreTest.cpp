@@ -1,14 +1,22 @@
 #include "platform/JsonKeyValueStore.h"
 #include "platform/Log.h"
+#include "support/FileWriteCounter.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 using sorvel::JsonKeyValueStore;
 
@@ -61,13 +69,36 @@ TEST(JsonKeyValueStore, EveryTypeComesBackAsWrittenAfterARestart) {
     EXPECT_FALSE(reopened.contains("absent"));
 }
 
-TEST(JsonKeyValueStore, EverySetIsOnDiskAtOnceAndRemoveForgets) {
+TEST(JsonKeyValueStore, ChangesMadeInOneGoAreWrittenOnceWhenTheEventLoopTurns) {
+    QDir().mkpath(sorvel::test::TestEnvironment::configDir());
+    sorvel::test::FileWriteCounter writes(settingsPath());
     JsonKeyValueStore store(settingsPath());
-    store.setValue("a", 1);
-    EXPECT_EQ(JsonKeyValueStore(settingsPath()).value("a").toInt(), 1);
-    store.remove("a");
-    EXPECT_FALSE(JsonKeyValueStore(settingsPath()).contains("a"));
+    for (int i = 0; i < 10; ++i) {
+        store.setValue(QString("k%1").arg(i), i);
+    }
+    store.remove("k9");
+    QTest::qWait(20);
+    EXPECT_EQ(writes.count(), 1);
+    const JsonKeyValueStore reopened(settingsPath());
+    EXPECT_EQ(reopened.value("k8").toInt(), 8);
+    EXPECT_FALSE(reopened.contains("k9"));
     EXPECT_TRUE(store.synchronize());
+    EXPECT_EQ(writes.count(), 1) << "nothing changed since";
+}
+
+TEST(JsonKeyValueStore, WhatWasSetIsOnDiskAfterSynchronizeOrWhenTheStoreGoesAndRemoveForgets) {
+    {
+        JsonKeyValueStore store(settingsPath());
+        store.setValue("a", 1);
+        store.setValue("b", 2);
+    }  // gone before the event loop turned
+    EXPECT_EQ(JsonKeyValueStore(settingsPath()).value("a").toInt(), 1);
+    JsonKeyValueStore store(settingsPath());
+    store.remove("a");
+    EXPECT_TRUE(store.synchronize());
+    const JsonKeyValueStore reopened(settingsPath());
+    EXPECT_FALSE(reopened.contains("a"));
+    EXPECT_EQ(reopened.value("b").toInt(), 2);
     // No temporary files are left beside the settings file.
     EXPECT_EQ(QDir(sorvel::test::TestEnvironment::configDir()).entryList(QDir::Files),
               QStringList{"settings.json"});
@@ -86,6 +117,7 @@ TEST(JsonKeyValueStore, ADamagedFileIsKeptAsideAndTheDefaultsApply) {
         QDir(sorvel::test::TestEnvironment::configDir()).entryList({"settings.json.damaged-*"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     store.setValue("b", true);
+    EXPECT_TRUE(store.synchronize());
     EXPECT_TRUE(JsonKeyValueStore(settingsPath()).value("b").toBool());
 }
 
@@ -175,4 +207,74 @@ TEST(JsonKeyValueStore, TheFolderAndTheFileArePrivateUnderUmask022) {
     ::umask(previous);
     EXPECT_EQ(sorvel::test::unixMode(settingsPath()), 0600);
     EXPECT_EQ(sorvel::test::unixMode(sorvel::test::TestEnvironment::configDir()), 0700);
+}
+
+TEST(JsonKeyValueStore, ANamedPipeOrALinkToADeviceInPlaceOfTheFileIsLeftAloneAndTheSettingsKeptInMemory) {
+    using namespace sorvel::test;
+    QDir().mkpath(TestEnvironment::configDir());
+    const QString device = TestEnvironment::home() + "/zero";
+    struct Case {
+        const char* kind;
+        std::function<bool()> make;
+    };
+    const QList<Case> cases{
+        {"fifo", [] { return makeFifo(settingsPath()); }},
+        {"link", [&] { return makeZeroDevice(device) && QFile::link(device, settingsPath()); }},
+    };
+    for (const Case& c : cases) {
+        QStringList lines;
+        sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+        QFile::remove(settingsPath());
+        ASSERT_TRUE(c.make()) << c.kind << ": " << std::strerror(errno);
+        const FifoRelease release(settingsPath(), 5000);
+        QElapsedTimer timer;
+        timer.start();
+        JsonKeyValueStore store(settingsPath());
+        EXPECT_LT(timer.elapsed(), 4000) << c.kind << " stalled the store";
+        EXPECT_FALSE(store.isKeptOnDisk()) << c.kind;
+        store.setValue("a", 1);
+        EXPECT_EQ(store.value("a").toInt(), 1);
+        EXPECT_FALSE(store.synchronize());
+        EXPECT_EQ(fileKind(settingsPath()), c.kind);
+        EXPECT_EQ(lines.filter(settingsPath() + " is not a regular file; ignored").size(), 1)
+            << lines.join("\n").toStdString();
+        EXPECT_EQ(QDir(TestEnvironment::configDir())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"settings.json"});
+    }
+    EXPECT_EQ(unixMode(device), 0666);
+    EXPECT_EQ(fileKind(device), "device");
+}
+
+TEST(JsonKeyValueStore, AFileOfMoreThanSixteenMebibytesIsKeptAsideAsDamaged) {
+    const QByteArray filler(16 * 1024 * 1024, 'x');
+    writeSettingsFile(R"({"version":1,"values":{"big":{"t":"string","v":")" + filler + R"("}}})");
+    JsonKeyValueStore store(settingsPath());
+    EXPECT_FALSE(store.contains("big"));
+    const QDir folder(sorvel::test::TestEnvironment::configDir());
+    const QStringList kept = folder.entryList({"settings.json.damaged-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_GT(QFileInfo(folder.filePath(kept[0])).size(), filler.size());
+    store.setValue("b", true);
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_TRUE(JsonKeyValueStore(settingsPath()).value("b").toBool());
+}
+
+TEST(JsonKeyValueStore, TemporaryFilesThatAnInterruptedWriteLeftAreRemovedAtStart) {
+    writeSettingsFile(R"({"version":1,"values":{"a":{"t":"int","v":"1"}}})");
+    const QString folder = sorvel::test::TestEnvironment::configDir();
+    for (const char* leftover : {"settings.json.Ab12Cd", "settings.json.zzzzzz"}) {
+        sorvel::test::writeFile(folder + "/" + leftover, "{\"version\":1,\"val");
+    }
+    const QStringList others{"other.json.Ab12Cd", "settings.json.Ab12C", "settings.json.bak",
+                             "settings.json.damaged-20261215084700"};
+    for (const QString& name : others) {
+        sorvel::test::writeFile(folder + "/" + name, "kept");
+    }
+    const JsonKeyValueStore store(settingsPath());
+    EXPECT_EQ(store.value("a").toInt(), 1);
+    QStringList expected = others;
+    expected << "settings.json";
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
 }
