@@ -82,8 +82,7 @@ void quitOnTerminationSignals(QApplication& app) {
 void installPlatform() {
     using namespace sorvel;
     // The store makes its folder itself, and keeps the settings in memory when it cannot.
-    Seam<KeyValueStore>::install(
-        std::make_unique<JsonKeyValueStore>(AppPaths::configDir() + "/settings.json"));
+    Seam<KeyValueStore>::install(std::make_unique<JsonKeyValueStore>(AppPaths::configPath("settings.json")));
     Seam<Scheduler>::install(std::make_unique<QtScheduler>());
     Seam<SystemLocale>::install(std::make_unique<LinuxSystemLocale>());
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
@@ -117,6 +116,13 @@ void installPlatform() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A write to a pipe whose reader has gone fails instead of ending the program before it can say a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!sorvel::AppPaths::settleHome()) {
+        KXLog(
+            "there is no home folder (HOME is unset and the password database names none); settings are "
+            "kept in memory only");
+    }
     if (const QString problem = sorvel::x11DisplayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
@@ -146,7 +152,7 @@ int main(int argc, char* argv[]) {
             "Wayland session: global keys, selection translation and screen capture reach X11 programs only");
     }
     installPlatform();
-    sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsDir() + "/Crash");
+    sorvel::MMCrash::registerHandler(sorvel::AppPaths::documentsPath("Crash"));
     // The appearance is known before any window is built.
     sorvel::DarkModeManager::shared();
     sorvel::LanguageManger::sharedLanguageManger();

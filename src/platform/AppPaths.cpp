@@ -4,23 +4,79 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <pwd.h>
+#include <unistd.h>
+#include <cerrno>
+#include <vector>
+
 namespace sorvel::AppPaths {
 namespace {
+bool isUsableHome(const QString& path) {
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+// The home folder that the password database gives the user running the program.
+QString passwordDatabaseHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
+}
+
 QString xdgDir(const char* variable, const char* fallbackBelowHome) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
         return value;
     }
-    return QDir::homePath() + "/" + fallbackBelowHome;
+    const QString home = homeDir();
+    return home.isEmpty() ? QString() : home + "/" + fallbackBelowHome;
+}
+
+QString below(const QString& folder, const QString& name) {
+    return folder.isEmpty() ? QString() : folder + "/" + name;
 }
 }  // namespace
 
+QString homeDir() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    const QString fromDatabase = passwordDatabaseHome();
+    return isUsableHome(fromDatabase) ? fromDatabase : QString();
+}
+
+bool settleHome() {
+    if (!qEnvironmentVariableIsEmpty("HOME")) {
+        return true;
+    }
+    const QString home = homeDir();
+    if (home.isEmpty()) {
+        return false;
+    }
+    qputenv("HOME", QFile::encodeName(home));
+    return true;
+}
+
 QString configDir() {
-    return xdgDir("XDG_CONFIG_HOME", ".config") + "/sorvel";
+    return below(xdgDir("XDG_CONFIG_HOME", ".config"), "sorvel");
 }
 
 QString documentsDir() {
-    return xdgDir("XDG_DATA_HOME", ".local/share") + "/sorvel/Documents";
+    return below(xdgDir("XDG_DATA_HOME", ".local/share"), "sorvel/Documents");
+}
+
+QString configPath(const QString& name) {
+    return below(configDir(), name);
+}
+
+QString documentsPath(const QString& name) {
+    return below(documentsDir(), name);
 }
 
 QString ensureDirKeepingMode(const QString& path) {

@@ -65,7 +65,7 @@ ServiceSettings& ServiceSettings::shared() {
 }
 
 QString ServiceSettings::defaultIniPath() {
-    return AppPaths::configDir() + "/services.ini";
+    return AppPaths::configPath("services.ini");
 }
 
 ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironment& environment)

@@ -1,4 +1,5 @@
 // The program as a user starts it: the real binary as a child process, in a private HOME.
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
 
@@ -9,6 +10,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
+
+#include <fcntl.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -190,6 +194,71 @@ TEST(AppProcess, AsRootWithoutTheSandboxVariableItShowsItsHomeWindowAndEndsOnTer
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
     EXPECT_EQ(runLogs().count("web engine's sandbox is off"), 1) << runLogs().toStdString();
+}
+
+// Starts the program on the offscreen platform, lets it come up to "Sorvel starts" and ends it with SIGTERM;
+// `prepare` may change the child's standard channels before it runs. Returns what the program and its run
+// logs said; the test fails when it does not come up, or does not end in order.
+QString startAndEnd(const std::function<void()>& prepareChild = {}) {
+    QProcessEnvironment environment = appEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    if (prepareChild) {
+        app.setChildProcessModifier(prepareChild);
+    }
+    app.start(SORVEL_APP_BINARY, {});
+    EXPECT_TRUE(app.waitForStarted(10000));
+    const bool started = QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000);
+    QString said = QString::fromLocal8Bit(app.readAll());
+    EXPECT_TRUE(started) << "no start within a minute: " << said.toStdString() << runLogs().toStdString();
+    if (!started) {
+        app.kill();
+        app.waitForFinished(10000);
+        return said + runLogs();
+    }
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    EXPECT_TRUE(app.waitForFinished(30000));
+    said += QString::fromLocal8Bit(app.readAll());
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(runLogs().contains("Sorvel ends")) << runLogs().toStdString();
+    return said + runLogs();
+}
+
+TEST(AppProcess, ANamedPipeInPlaceOfAStartUpFileIsReportedAndTheProgramStartsAndEnds) {
+    const QString folder = sorvel::test::TestEnvironment::configDir();
+    for (const char* name : {"services.ini", "settings.json"}) {
+        QDir().mkpath(folder);
+        const QString path = folder + "/" + name;
+        QFile::remove(path);  // an earlier run wrote its settings
+        ASSERT_TRUE(sorvel::test::makeFifo(path));
+        const QString said = startAndEnd();
+        EXPECT_TRUE(said.contains(path + " is not a regular file; ignored")) << said.toStdString();
+        EXPECT_EQ(sorvel::test::fileKind(path), "fifo");
+        // Lets go of a program that still blocks on the pipe, so that nothing outlives the test.
+        const sorvel::test::FifoRelease release(path, 0);
+        QFile::remove(path);
+        QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
+    }
+}
+
+TEST(AppProcess, OutputToAPipeWhoseReaderHasGoneDoesNotEndTheProgram) {
+    // A damaged settings file makes the program say so before anything else.
+    sorvel::test::writeFile(sorvel::test::TestEnvironment::configDir() + "/settings.json", "{\"values\": ");
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    const QString said = startAndEnd([writeEnd] {
+        ::dup2(writeEnd, STDOUT_FILENO);
+        ::dup2(writeEnd, STDERR_FILENO);
+    });
+    ::close(writeEnd);
+    EXPECT_EQ(QDir(sorvel::test::TestEnvironment::configDir()).entryList({"settings.json.damaged-*"}).size(),
+              1)
+        << said.toStdString();
 }
 
 }  // namespace

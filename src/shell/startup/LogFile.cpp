@@ -18,7 +18,7 @@ namespace sorvel {
 
 namespace {
 QString logFolder() {
-    return AppPaths::documentsDir() + "/Log";
+    return AppPaths::documentsPath("Log");
 }
 
 // Creates the file with its seed only when it does not exist yet; an existing file is left as it is.
@@ -70,7 +70,8 @@ QString LogFile::fileNameFor(const QDateTime& launchTime) {
 }
 
 QString LogFile::pathFor(const QDateTime& launchTime) {
-    return logFolder() + "/" + fileNameFor(launchTime);
+    const QString folder = logFolder();
+    return folder.isEmpty() ? QString() : folder + "/" + fileNameFor(launchTime);
 }
 
 QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {

@@ -63,7 +63,7 @@ void DQWSqliteOperation::dropKeptStatements() {
 }
 
 QString DQWSqliteOperation::databasePath() {
-    return AppPaths::documentsDir() + QString("/%1.sqlite").arg("DQWSqliteDataBase");
+    return AppPaths::documentsPath(QString("%1.sqlite").arg("DQWSqliteDataBase"));
 }
 
 sqlite3* DQWSqliteOperation::connection() {
