@@ -30,12 +30,15 @@ QJsonObject tagged(const char* type, const QJsonValue& value) {
 JsonKeyValueStore::JsonKeyValueStore(QString filePath) : filePath_(std::move(filePath)) {
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(0);
-    QObject::connect(&writeTimer_, &QTimer::timeout, [this] { writePending(); });
+    QObject::connect(&writeTimer_, &QTimer::timeout, [this] { flush(); });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &writeTimer_, [this] { flush(); });
+    }
     load();
 }
 
 JsonKeyValueStore::~JsonKeyValueStore() {
-    writePending();
+    flush();
 }
 
 QVariant JsonKeyValueStore::value(const QString& key) const {
@@ -46,6 +49,10 @@ void JsonKeyValueStore::setValue(const QString& key, const QVariant& value) {
     if (!value.isValid()) {
         remove(key);
         return;
+    }
+    const auto stored = values_.constFind(key);
+    if (stored != values_.constEnd() && stored->metaType() == value.metaType() && *stored == value) {
+        return;  // nothing to write
     }
     values_.insert(key, value);
     changed();
@@ -58,7 +65,16 @@ void JsonKeyValueStore::remove(const QString& key) {
 }
 
 bool JsonKeyValueStore::synchronize() {
-    writePending();
+    // Callers ask after every change; the write itself waits until the changes of this turn are complete.
+    return keptOnDisk_ && lastWriteOk_;
+}
+
+bool JsonKeyValueStore::flush() {
+    writeTimer_.stop();
+    if (pending_ && keptOnDisk_) {
+        lastWriteOk_ = write();
+        pending_ = !lastWriteOk_;
+    }
     return keptOnDisk_ && !pending_;
 }
 
@@ -69,14 +85,7 @@ void JsonKeyValueStore::changed() {
     if (QCoreApplication::instance() && writeTimer_.thread() == QThread::currentThread()) {
         writeTimer_.start();
     } else {
-        writePending();
-    }
-}
-
-void JsonKeyValueStore::writePending() {
-    writeTimer_.stop();
-    if (pending_ && keptOnDisk_ && write()) {
-        pending_ = false;
+        flush();
     }
 }
 

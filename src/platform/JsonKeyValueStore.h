@@ -12,8 +12,9 @@ namespace sorvel {
 
 // User defaults kept in one JSON file. Every value is stored with its type tag, so types survive a restart.
 // Changes made in one go are written together once control is back in the event loop (and at the latest
-// when the store goes or synchronize() is called), each time by replacing the whole file atomically, so a
-// crash or a kill never leaves half a file. The folder and the file are private to the user.
+// when the application is about to quit or the store goes), each time by replacing the whole file
+// atomically, so a crash or a kill never leaves half a file; setting a value that is already stored writes
+// nothing. The folder and the file are private to the user.
 //
 // Only a regular file of at most 16 MiB is read. A bigger one, or one that cannot be read or decoded, is
 // moved aside and the defaults apply; anything else in its place (a named pipe, a device, a link to one) is
@@ -29,7 +30,10 @@ class JsonKeyValueStore : public KeyValueStore {
     QVariant value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
+    // False when this run's settings cannot be written, or the last write failed; does not write itself.
     bool synchronize() override;
+    // Writes what changed since the last write now; false when it could not be written.
+    bool flush();
 
     QString filePath() const { return filePath_; }
     // False when this run's settings cannot be written to the file.
@@ -48,8 +52,6 @@ class JsonKeyValueStore : public KeyValueStore {
     void load();
     void removeStaleTemporaryFiles();
     void changed();
-    // Writes what changed since the last write, if anything.
-    void writePending();
     bool write();
     // Moves an unusable settings file aside under a name that is free; false when it could not be moved.
     bool keepAside(const QString& why);
@@ -60,6 +62,7 @@ class JsonKeyValueStore : public KeyValueStore {
     QVariantMap values_;
     QTimer writeTimer_;
     bool pending_ = false;
+    bool lastWriteOk_ = true;
     bool keptOnDisk_ = true;
 };
 

@@ -15,7 +15,8 @@ class KeyValueStore {
     virtual QVariant value(const QString& key) const = 0;
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
-    // Makes sure that what was set is on disk; false when it could not be written.
+    // Whether what was set reaches the disk: false when it could not be written. The store may write the
+    // changes of one go together a moment later; it writes them before the program ends.
     virtual bool synchronize() = 0;
 
     bool contains(const QString& key) const { return value(key).isValid(); }

@@ -75,6 +75,7 @@ TEST(JsonKeyValueStore, ChangesMadeInOneGoAreWrittenOnceWhenTheEventLoopTurns) {
     JsonKeyValueStore store(settingsPath());
     for (int i = 0; i < 10; ++i) {
         store.setValue(QString("k%1").arg(i), i);
+        EXPECT_TRUE(store.synchronize());  // as the program's callers do after every change
     }
     store.remove("k9");
     QTest::qWait(20);
@@ -82,11 +83,17 @@ TEST(JsonKeyValueStore, ChangesMadeInOneGoAreWrittenOnceWhenTheEventLoopTurns) {
     const JsonKeyValueStore reopened(settingsPath());
     EXPECT_EQ(reopened.value("k8").toInt(), 8);
     EXPECT_FALSE(reopened.contains("k9"));
-    EXPECT_TRUE(store.synchronize());
-    EXPECT_EQ(writes.count(), 1) << "nothing changed since";
+
+    store.setValue("k1", 1);
+    QTest::qWait(20);
+    EXPECT_EQ(writes.count(), 1) << "a value that is already stored is not written again";
+    store.setValue("k1", 1u);
+    QTest::qWait(20);
+    EXPECT_EQ(writes.count(), 2) << "the same number of another type is a change";
+    EXPECT_EQ(JsonKeyValueStore(settingsPath()).value("k1").typeId(), QMetaType::ULongLong);
 }
 
-TEST(JsonKeyValueStore, WhatWasSetIsOnDiskAfterSynchronizeOrWhenTheStoreGoesAndRemoveForgets) {
+TEST(JsonKeyValueStore, WhatWasSetIsOnDiskAfterFlushOrWhenTheStoreGoesAndRemoveForgets) {
     {
         JsonKeyValueStore store(settingsPath());
         store.setValue("a", 1);
@@ -95,7 +102,7 @@ TEST(JsonKeyValueStore, WhatWasSetIsOnDiskAfterSynchronizeOrWhenTheStoreGoesAndR
     EXPECT_EQ(JsonKeyValueStore(settingsPath()).value("a").toInt(), 1);
     JsonKeyValueStore store(settingsPath());
     store.remove("a");
-    EXPECT_TRUE(store.synchronize());
+    EXPECT_TRUE(store.flush());
     const JsonKeyValueStore reopened(settingsPath());
     EXPECT_FALSE(reopened.contains("a"));
     EXPECT_EQ(reopened.value("b").toInt(), 2);
@@ -117,7 +124,7 @@ TEST(JsonKeyValueStore, ADamagedFileIsKeptAsideAndTheDefaultsApply) {
         QDir(sorvel::test::TestEnvironment::configDir()).entryList({"settings.json.damaged-*"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     store.setValue("b", true);
-    EXPECT_TRUE(store.synchronize());
+    EXPECT_TRUE(store.flush());
     EXPECT_TRUE(JsonKeyValueStore(settingsPath()).value("b").toBool());
 }
 
@@ -177,7 +184,7 @@ TEST(JsonKeyValueStore, WithoutItsFolderTheSettingsLiveInMemoryAndNothingIsWritt
     store.setValue("a", 1);
     EXPECT_EQ(store.value("a").toInt(), 1);
     EXPECT_FALSE(store.isKeptOnDisk());
-    EXPECT_FALSE(store.synchronize());
+    EXPECT_FALSE(store.flush());
     EXPECT_FALSE(QFile::exists("/settings.json"));
     EXPECT_EQ(sorvel::test::readFile(blocker), QByteArray());
     EXPECT_EQ(lines.filter("settings cannot be kept").size(), 1) << lines.join("").toStdString();
@@ -234,7 +241,7 @@ TEST(JsonKeyValueStore, ANamedPipeOrALinkToADeviceInPlaceOfTheFileIsLeftAloneAnd
         EXPECT_FALSE(store.isKeptOnDisk()) << c.kind;
         store.setValue("a", 1);
         EXPECT_EQ(store.value("a").toInt(), 1);
-        EXPECT_FALSE(store.synchronize());
+        EXPECT_FALSE(store.flush());
         EXPECT_EQ(fileKind(settingsPath()), c.kind);
         EXPECT_EQ(lines.filter(settingsPath() + " is not a regular file; ignored").size(), 1)
             << lines.join("\n").toStdString();
@@ -256,7 +263,7 @@ TEST(JsonKeyValueStore, AFileOfMoreThanSixteenMebibytesIsKeptAsideAsDamaged) {
     ASSERT_EQ(kept.size(), 1);
     EXPECT_GT(QFileInfo(folder.filePath(kept[0])).size(), filler.size());
     store.setValue("b", true);
-    EXPECT_TRUE(store.synchronize());
+    EXPECT_TRUE(store.flush());
     EXPECT_TRUE(JsonKeyValueStore(settingsPath()).value("b").toBool());
 }
 
