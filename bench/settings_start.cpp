@@ -75,6 +75,10 @@ bool startOnce(benchmark::State& state, const QByteArray& settings, Samples& tim
     environment.remove("DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // As in the tests: the web engine refuses to start as root with its sandbox.
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    environment.insert("LC_ALL", "C.UTF-8");
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
     environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
@@ -143,8 +147,8 @@ void StartWithOneMegabyteSettingsFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(StartWithoutSettingsFile)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(StartWithOneMegabyteSettingsFile)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartWithoutSettingsFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartWithOneMegabyteSettingsFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
