@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -259,6 +261,51 @@ TEST(AppProcess, OutputToAPipeWhoseReaderHasGoneDoesNotEndTheProgram) {
     EXPECT_EQ(QDir(sorvel::test::TestEnvironment::configDir()).entryList({"settings.json.damaged-*"}).size(),
               1)
         << said.toStdString();
+}
+
+TEST(AppProcess, WithoutAnyHomeFolderItSaysSoAndKeepsTheSettingsInMemory) {
+    // The user "nobody" has a home folder in the password database that does not exist.
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to start the program as another user";
+    }
+    QTemporaryDir runtime(QDir::tempPath() + "/sorvel-runtime-XXXXXX");
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody), 0);
+    QProcessEnvironment environment = appEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        environment.remove(name);
+    }
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The web engine's known faults under the sanitizer, as in the web view tests.
+    environment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(125);
+        }
+    });
+    app.start(SORVEL_APP_BINARY, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    QString said;
+    // With no folder for a log file, the program's lines stay on its standard output.
+    const bool started = QTest::qWaitFor(
+        [&] {
+            said += QString::fromLocal8Bit(app.readAll());
+            return said.contains("Sorvel starts") || app.state() == QProcess::NotRunning;
+        },
+        60000);
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    said += QString::fromLocal8Bit(app.readAll());
+    EXPECT_TRUE(started && said.contains("Sorvel starts")) << said.toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("there is no home folder")) << said.toStdString();
+    EXPECT_TRUE(said.contains("this run keeps them in memory only")) << said.toStdString();
 }
 
 }  // namespace
