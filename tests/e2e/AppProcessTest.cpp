@@ -306,6 +306,8 @@ TEST(AppProcess, WithoutAnyHomeFolderItSaysSoAndKeepsTheSettingsInMemory) {
     EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
     EXPECT_TRUE(said.contains("there is no home folder")) << said.toStdString();
     EXPECT_TRUE(said.contains("this run keeps them in memory only")) << said.toStdString();
+    // No start-at-login entry is tried: its path would be made from the missing home (the root folder).
+    EXPECT_FALSE(said.contains("cannot write the start-at-login entry")) << said.toStdString();
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ QString execArgument(const QString& path) {
 }  // namespace
 
 QString LoginItem::autostartPath() {
-    // The parent of our configuration folder is $XDG_CONFIG_HOME (or ~/.config).
-    return QFileInfo(AppPaths::configDir()).path() + "/autostart/sorvel.desktop";
+    // The parent of our configuration folder is $XDG_CONFIG_HOME (or ~/.config); without a home folder
+    // there is none.
+    const QString configDir = AppPaths::configDir();
+    return configDir.isEmpty() ? QString() : QFileInfo(configDir).path() + "/autostart/sorvel.desktop";
 }
 
 QByteArray LoginItem::desktopEntryFor(const QString& executable) {
@@ -66,6 +68,10 @@ void LoginItem::setttingBootUpAction() {
 
 void LoginItem::selfStartUponStartup(bool enabled, const QString& executable) {
     const QString path = autostartPath();
+    if (path.isEmpty()) {
+        KXLog("no home folder: no start-at-login entry");
+        return;
+    }
     if (!enabled) {
         if (QFile::exists(path) && !QFile::remove(path)) {
             KXLog("cannot remove the start-at-login entry");
