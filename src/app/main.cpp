@@ -162,7 +162,7 @@ int main(int argc, char* argv[]) {
     sorvel::fillHomeWindow(sorvel::AppDelegate::shared()->homeWc()->window());
     launch.applicationDidFinishLaunching();
     KXLog("Sorvel starts");
-    // After the launch, so that the report is in this run's log file.
+    // Which services lack settings and which start-up files were ignored, said once the program is up.
     sorvel::ServiceSettings::shared().logStartReport();
 
     const int status = QApplication::exec();

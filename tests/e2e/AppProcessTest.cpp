@@ -51,19 +51,24 @@ QString unservedDisplay() {
     return QString(":%1").arg(number);
 }
 
-// The program started on the offscreen platform, its lines and the streams' text gathered; ended with
-// SIGTERM once it has started.
+// The program started on the offscreen platform (`prepareChild` may change its standard channels before it
+// runs), its lines and the streams' text gathered; ended with SIGTERM once it has started. The run logs are
+// removed afterwards.
 struct OffscreenRun {
     QString log;     // what the run wrote to its log file
     QString output;  // what stayed on its standard output and standard error
     int exitCode = -1;
 };
 
-OffscreenRun runOffscreenUntilStarted(QProcessEnvironment environment) {
+OffscreenRun runOffscreenUntilStarted(QProcessEnvironment environment,
+                                      const std::function<void()>& prepareChild = {}) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::MergedChannels);
+    if (prepareChild) {
+        app.setChildProcessModifier(prepareChild);
+    }
     app.start(SORVEL_APP_BINARY, {});
     OffscreenRun run;
     if (!app.waitForStarted(10000) ||
@@ -198,35 +203,14 @@ TEST(AppProcess, AsRootWithoutTheSandboxVariableItShowsItsHomeWindowAndEndsOnTer
     EXPECT_EQ(runLogs().count("web engine's sandbox is off"), 1) << runLogs().toStdString();
 }
 
-// Starts the program on the offscreen platform, lets it come up to "Sorvel starts" and ends it with SIGTERM;
-// `prepare` may change the child's standard channels before it runs. Returns what the program and its run
-// logs said; the test fails when it does not come up, or does not end in order.
+// Starts the program on the offscreen platform and ends it with SIGTERM once it has started; `prepareChild`
+// may change the child's standard channels before it runs. Returns what the program and its run logs said;
+// the test fails when it does not come up, or does not end in order.
 QString startAndEnd(const std::function<void()>& prepareChild = {}) {
-    QProcessEnvironment environment = appEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    if (prepareChild) {
-        app.setChildProcessModifier(prepareChild);
-    }
-    app.start(SORVEL_APP_BINARY, {});
-    EXPECT_TRUE(app.waitForStarted(10000));
-    const bool started = QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000);
-    QString said = QString::fromLocal8Bit(app.readAll());
-    EXPECT_TRUE(started) << "no start within a minute: " << said.toStdString() << runLogs().toStdString();
-    if (!started) {
-        app.kill();
-        app.waitForFinished(10000);
-        return said + runLogs();
-    }
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    EXPECT_TRUE(app.waitForFinished(30000));
-    said += QString::fromLocal8Bit(app.readAll());
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(runLogs().contains("Sorvel ends")) << runLogs().toStdString();
-    return said + runLogs();
+    const OffscreenRun run = runOffscreenUntilStarted(appEnvironment(), prepareChild);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.log.contains("Sorvel ends")) << run.log.toStdString();
+    return run.output + run.log;
 }
 
 TEST(AppProcess, ANamedPipeInPlaceOfAStartUpFileIsReportedAndTheProgramStartsAndEnds) {
