@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every test.
+# Installs what the tests need, builds with AddressSanitizer + UndefinedBehaviorSanitizer (the benchmarks too,
+# so that they keep building) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 # Compiler caching across clones of the repository: paths below the clone are hashed relative to it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BUILD_TESTS=ON
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BUILD_TESTS=ON \
+    -DSORVEL_BUILD_BENCH=ON
 cmake --build build/asan -j "$jobs"
 # Qt and its plugins keep a few allocations until exit on purpose; leaks are checked by the sanitizer's
 # suppression file instead of being turned off.
