@@ -12,11 +12,12 @@
 #include "platform/Log.h"
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
-#include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/X11FrontWindow.h"
+#include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "support/PasteTargetProcess.h"
+#include "support/SelectionText.h"
 #include "support/ServiceSettingOverride.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
@@ -133,8 +134,7 @@ void BarePrimarySelectionRead(benchmark::State& state) {
     const std::unique_ptr<test::PasteTargetProcess> source = startOtherProgram();
     const std::unique_ptr<QProcess> drag = source ? startDrag() : nullptr;
     if (!drag || !spinUntil([&] {
-            return drag->state() == QProcess::NotRunning &&
-                   Seam<PrimarySelection>::get().text() == QLatin1String(kWord);
+            return drag->state() == QProcess::NotRunning && test::selectionTextNow() == QLatin1String(kWord);
         })) {
         state.SkipWithError("the drag in the other program selected nothing");
         return;
@@ -143,7 +143,13 @@ void BarePrimarySelectionRead(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QString text = Seam<PrimarySelection>::get().text();
+        QString text;
+        bool read = false;
+        Seam<PrimarySelection>::get().readText([&](const QString& selected) {
+            text = selected;
+            read = true;
+        });
+        spinUntil([&] { return read; });
         const qint64 elapsed = timer.nsecsElapsed();
         if (text != QLatin1String(kWord)) {
             state.SkipWithError("the other program no longer holds the word in PRIMARY");
@@ -282,7 +288,7 @@ int main(int argc, char** argv) {
     test::setServiceSetting("baidu/app_id", kAppId);
     test::setServiceSetting("baidu/secret_key", kSecret);
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-    Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+    Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
     Seam<FrontWindow>::install(std::make_unique<X11FrontWindow>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
 

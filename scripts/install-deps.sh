@@ -9,11 +9,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-connectivity-dev qt6-multimedia-dev libgl-dev
   # system libraries
-  libsqlite3-dev sqlite3 libhidapi-dev libudev-dev libsbc-dev libx11-dev libxtst-dev libxi-dev libxcb1-dev
+  libsqlite3-dev sqlite3 libhidapi-dev libudev-dev libsbc-dev libx11-dev libxtst-dev libxi-dev libxfixes-dev libxcb1-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool xclip trayer xcompmgr x11-utils sox sbc-tools espeak-ng pulseaudio pulseaudio-utils
+  xvfb xauth xdotool xclip trayer xcompmgr x11-utils tk sox sbc-tools espeak-ng pulseaudio pulseaudio-utils
   fonts-wqy-microhei fonts-dejavu-core python3 python3-dbusmock dbus
 )
 

@@ -23,13 +23,13 @@
 #include "platform/linux/QtMicrophone.h"
 #include "platform/linux/QtNetworkReachability.h"
 #include "platform/linux/QtOpenPanel.h"
-#include "platform/linux/QtPrimarySelection.h"
 #include "platform/linux/QtSavePanel.h"
 #include "platform/linux/QtScreenGrabber.h"
 #include "platform/linux/WebEngineSandbox.h"
 #include "platform/linux/X11DisplayCheck.h"
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11KeyGrabber.h"
+#include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "platform/linux/XdgApplicationCatalog.h"
@@ -88,7 +88,7 @@ void installPlatform() {
     Seam<Microphone>::install(std::make_unique<QtMicrophone>());
     Seam<OnDeviceSpeechRecognizer>::install(std::make_unique<PocketsphinxRecognizer>());
     Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-    Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+    Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
     Seam<FrontWindow>::install(std::make_unique<X11FrontWindow>());
     Seam<KeySynthesizer>::install(std::make_unique<XTestKeySynthesizer>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());

@@ -38,6 +38,9 @@ struct InputEvent {
     InputEventType type = InputEventType::MouseMoved;
     // Where the pointer was, in the desktop's logical pixels (origin at the top left of the primary screen).
     QPointF globalPosition;
+    // The display server's time of the event (milliseconds, wrapping around after about 49 days); 0 when the
+    // source gives none.
+    quint32 serverTime = 0;
 };
 
 // Pointer events of the whole desktop that go to other programs' windows. Events over this program's own

@@ -3,19 +3,26 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace sorvel {
 
 // The text that the user last selected in any program (the desktop's PRIMARY selection), read without copying
 // anything and without touching the clipboard.
 class PrimarySelection {
   public:
+    // How long the selection's owner may take to hand over its text; a later answer counts as no text.
+    static constexpr int kReadTimeoutMs = 1000;
+
     virtual ~PrimarySelection() = default;
 
-    // The selection's plain text; empty when nothing is selected or the selection has no text.
-    virtual QString text() const = 0;
-    // How many times the selection has changed hands since the program started; tells a fresh selection from
-    // an old one.
-    virtual quint64 changeCount() const = 0;
+    // Asks the selection's owner for its plain text without waiting for the answer: `completion` runs once,
+    // later, on the main thread. The text is empty when nothing is selected, the selection has no text, or
+    // the owner did not answer within kReadTimeoutMs. Reads are answered in the order they were asked.
+    virtual void readText(std::function<void(const QString& text)> completion) = 0;
+    // The display server's time (milliseconds, wrapping around after about 49 days) at which the selection
+    // last changed hands, as the server announced it; 0 while no change has been seen.
+    virtual quint32 ownerChangeTime() const = 0;
 };
 
 }  // namespace sorvel

@@ -1,21 +1,28 @@
 #pragma once
 
+#include "platform/MainThread.h"
 #include "platform/PrimarySelection.h"
 
 namespace sorvel::test {
 
-// A selection that the test sets; each select() counts as a change of hands.
+// A selection that the test sets; reads are answered from the event loop with the text of that moment.
 class FakePrimarySelection : public PrimarySelection {
   public:
-    void select(const QString& text) {
+    // Another owner takes the selection at the display server's time `time`, announcing it.
+    void select(const QString& text, quint32 time) {
         content = text;
-        ++changes;
+        changeTime = time;
     }
-    QString text() const override { return content; }
-    quint64 changeCount() const override { return changes; }
+    // The owner selects other text without announcing it again.
+    void reselect(const QString& text) { content = text; }
+
+    void readText(std::function<void(const QString& text)> completion) override {
+        runOnMainThread([this, completion = std::move(completion)] { completion(content); });
+    }
+    quint32 ownerChangeTime() const override { return changeTime; }
 
     QString content;
-    quint64 changes = 0;
+    quint32 changeTime = 0;
 };
 
 }  // namespace sorvel::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HelperProcess.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -9,32 +11,17 @@ namespace sorvel::test {
 // The paste-target helper program (another X client with a focused text field), run for one test.
 class PasteTargetProcess {
   public:
-    PasteTargetProcess() {
-        process_.setProgram(QStringLiteral(SORVEL_PASTE_TARGET));
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            while (process_.canReadLine())
-                lines_ << QString::fromUtf8(process_.readLine()).chopped(1);
-        });
-        process_.start();
-    }
-    ~PasteTargetProcess() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(1000);
-    }
+    PasteTargetProcess() { helper_.start(QStringLiteral(SORVEL_PASTE_TARGET)); }
 
     // Waits until the field has the keyboard focus.
-    bool waitUntilReady() {
-        return QTest::qWaitFor([this] { return lines_.contains("ready"); }, 10000);
-    }
+    bool waitUntilReady() { return helper_.waitForLine("ready"); }
     // Waits (running our event loop, which serves the clipboard) until the field shows `text`.
     bool waitForText(const QString& text, int ms = 5000) {
         return QTest::qWaitFor([&] { return currentText() == text; }, ms);
     }
     QString currentText() const {
-        for (auto it = lines_.crbegin(); it != lines_.crend(); ++it) {
+        const QStringList& lines = helper_.lines();
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
             if (it->startsWith("text:"))
                 return it->mid(5);
         }
@@ -42,8 +29,7 @@ class PasteTargetProcess {
     }
 
   private:
-    QProcess process_;
-    QStringList lines_;
+    HelperProcess helper_;
 };
 
 // The CLIPBOARD selection as another client (xclip) reads it; runs our event loop while it asks.

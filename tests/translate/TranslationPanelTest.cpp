@@ -18,6 +18,7 @@
 #include "translate/models/OCRResult.h"
 #include "translate/models/TranslateResult.h"
 #include "translate/panel/PanelPlacement.h"
+#include "translate/panel/Selection.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
 #include "translate/panel/TranslateWindowController.h"
@@ -768,16 +769,16 @@ TEST(TranslationPanel, TheLinkOpensTheResultsPageOnlyWhileTheQueryIsTheTranslate
 
 TEST(SelectionTranslation, AFreshSelectionIsTranslatedAtThePointerAndAnOldOneShowsNothing) {
     Panel panel;
-    primarySelection().select(" old words ");
-    globalInput().send(InputEventType::LeftMouseDown, {50, 50});  // a drag that selects nothing
+    primarySelection().select(" old words ", 100);
+    globalInput().send(InputEventType::LeftMouseDown, {50, 50}, 200);  // a drag that selects nothing
     panel.controller->selectionTranslate();
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.window().isVisible());
     EXPECT_EQ(panel.state(), "划词翻译没有获取到文本");
     EXPECT_TRUE(panel.engine->requests.empty());
 
-    globalInput().send(InputEventType::LeftMouseDown, {50, 50});
-    primarySelection().select(" new\nwords ");
+    globalInput().send(InputEventType::LeftMouseDown, {50, 50}, 300);
+    primarySelection().select(" new\nwords ", 310);
     panel.desktop.pointer = {600, 400};
     panel.controller->selectionTranslate();
     QCoreApplication::processEvents();
@@ -788,6 +789,51 @@ TEST(SelectionTranslation, AFreshSelectionIsTranslatedAtThePointerAndAnOldOneSho
     EXPECT_EQ(panel.content().queryText(), " new\nwords ");
     EXPECT_EQ(panel.state(), "翻译中...");
     EXPECT_EQ(clipboard().clearCount, 0);
+}
+
+TEST(SelectionTranslation, ADragsSelectionIsToldByTheServersTimesAndByANewTextOfTheSameOwner) {
+    FakePrimarySelection& primary = primarySelection();
+    primary.select("selected before the start", 50);
+    Selection selection;
+    QCoreApplication::processEvents();  // the read of the selection at the start
+    const auto press = [](quint32 serverTime) {
+        globalInput().send(InputEventType::LeftMouseDown, {50, 50}, serverTime);
+    };
+    const auto read = [&selection] {
+        QString text = "(not read)";
+        selection.getText([&text](const QString& got) { text = got; });
+        QCoreApplication::processEvents();
+        return text;
+    };
+
+    // A program that owned the selection before the start selects other words without announcing it.
+    press(100);
+    primary.reselect("alpha");
+    EXPECT_EQ(read(), "alpha");
+    press(200);
+    primary.reselect("bravo");
+    EXPECT_EQ(read(), "bravo");
+    // A drag that moved a window changed nothing.
+    press(300);
+    EXPECT_EQ(read(), "");
+    // A busy program handles the change of hands before the press that began the drag.
+    primary.select("charlie", 410);
+    press(400);
+    EXPECT_EQ(read(), "charlie");
+    // Another program took the selection before the press (by a double click, say); the drag moved a window.
+    primary.select("delta", 450);
+    press(500);
+    EXPECT_EQ(read(), "");
+    // ... and a drag in that program then selects other words without announcing it.
+    press(600);
+    primary.reselect("echo");
+    EXPECT_EQ(read(), "echo");
+    // The server's clock wraps around after about 49 days.
+    press(0xFFFFFFF0u);
+    primary.select("foxtrot", 20);
+    EXPECT_EQ(read(), "foxtrot");
+    press(30);
+    EXPECT_EQ(read(), "");
 }
 
 TEST(FrontWindowMemory, TheOtherProgramsWindowIsRememberedAndOurOwnNeverReplacesIt) {

@@ -142,13 +142,15 @@ void XInputGlobalInput::readEvents() {
         if (cookie.type != GenericEvent || cookie.extension != xiOpcode_ || !XGetEventData(display_, &cookie))
             continue;
         const int evtype = cookie.evtype;
-        const int button = static_cast<const XIRawEvent*>(cookie.data)->detail;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+        const int button = raw->detail;
+        const auto serverTime = static_cast<quint32>(raw->time);
         XFreeEventData(display_, &cookie);
-        handleRawEvent(evtype, button);
+        handleRawEvent(evtype, button, serverTime);
     }
 }
 
-void XInputGlobalInput::handleRawEvent(int evtype, int button) {
+void XInputGlobalInput::handleRawEvent(int evtype, int button, quint32 serverTime) {
     // Raw events carry no position: the pointer's position is read now. The main thread reads the events as
     // they arrive, so this is where the pointer is within a few milliseconds of the event.
     Window root = 0, child = 0;
@@ -197,7 +199,7 @@ void XInputGlobalInput::handleRawEvent(int evtype, int button) {
             return;
     }
     if (!own)
-        monitors_.deliver({type, position});
+        monitors_.deliver({type, position, serverTime});
 }
 
 }  // namespace sorvel

@@ -43,7 +43,7 @@ class XInputGlobalInput : public GlobalInput {
     // Asks the server for the raw events that the installed monitors need (none when there are no monitors).
     void updateSelection();
     void readEvents();
-    void handleRawEvent(int evtype, int button);
+    void handleRawEvent(int evtype, int button, quint32 serverTime);
 
     QByteArray displayName_;
     OwnWindowTest isOverOwnWindow_;

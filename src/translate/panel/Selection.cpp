@@ -5,26 +5,44 @@
 #include "platform/Seam.h"
 #include "translate/events/MMEventMonitor.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 namespace sorvel {
 
-Selection::Selection() : changeCountAtPress_(Seam<PrimarySelection>::get().changeCount()) {
+namespace {
+
+// Server times wrap around after about 49 days: `time` is at or after `reference` when it lies less than
+// half the range ahead of it.
+bool isAtOrAfter(quint32 time, quint32 reference) {
+    return static_cast<qint32>(time - reference) >= 0;
+}
+
+}  // namespace
+
+Selection::Selection() : lastRead_(std::make_shared<LastRead>()) {
+    PrimarySelection& selection = Seam<PrimarySelection>::get();
+    // The selection at start is the first one that later drags are compared with.
+    lastRead_->ownerChangeTime = selection.ownerChangeTime();
+    selection.readText([lastRead = lastRead_](const QString& text) { lastRead->text = text; });
     pressMonitor_ = MMEventMonitor::globalMonitorWithEvent(
         inputEventMask(InputEventType::LeftMouseDown),
-        [this](const InputEvent&) { changeCountAtPress_ = Seam<PrimarySelection>::get().changeCount(); });
+        [this](const InputEvent& event) { pressTime_ = event.serverTime; });
     pressMonitor_->start();
 }
 
 Selection::~Selection() = default;
 
 void Selection::getText(std::function<void(const QString& text)> completion) {
-    const PrimarySelection& selection = Seam<PrimarySelection>::get();
-    const QString text = selection.changeCount() != changeCountAtPress_ ? selection.text() : QString();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completion = std::move(completion), text] { completion(text); },
-        Qt::QueuedConnection);
+    PrimarySelection& selection = Seam<PrimarySelection>::get();
+    const quint32 ownerChangeTime = selection.ownerChangeTime();
+    const bool changedHandsSincePress =
+        ownerChangeTime != 0 && pressTime_ && isAtOrAfter(ownerChangeTime, *pressTime_);
+    selection.readText([lastRead = lastRead_, ownerChangeTime, changedHandsSincePress,
+                        completion = std::move(completion)](const QString& text) {
+        const bool sameOwnerAsLastRead = ownerChangeTime == lastRead->ownerChangeTime;
+        const bool isNew = changedHandsSincePress || (sameOwnerAsLastRead && text != lastRead->text);
+        lastRead->ownerChangeTime = ownerChangeTime;
+        lastRead->text = text;
+        completion(isNew ? text : QString());
+    });
 }
 
 }  // namespace sorvel

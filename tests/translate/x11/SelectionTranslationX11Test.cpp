@@ -4,13 +4,15 @@
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
 #include "platform/linux/QtClipboard.h"
-#include "platform/linux/QtPrimarySelection.h"
+#include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/BaiduTranslatePeer.h"
 #include "servers/LanguageServerPeer.h"
 #include "support/PasteTargetProcess.h"
+#include "support/SelectionText.h"
 #include "support/ServiceSettingOverride.h"
+#include "support/TkTextWindow.h"
 #include "support/Xdotool.h"
 #include "translate/StartUpRelabel.h"
 #include "translate/events/SelectionGesture.h"
@@ -43,7 +45,7 @@ class SelectionTranslationOnX : public testing::Test {
         test::setServiceSetting("baidu/app_id", kAppId);
         test::setServiceSetting("baidu/secret_key", kSecret);
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-        Seam<PrimarySelection>::install(std::make_unique<QtPrimarySelection>());
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
@@ -91,8 +93,7 @@ TEST_P(SelectionTranslationInInterface, ADragOverAWordInAnotherProgramShowsItsTr
     TranslateViewController& content = *panel.viewController();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return content.currentResult() != nullptr && panel.window()->isVisible(); }, 10000))
-        << "selection: " << qPrintable(Seam<PrimarySelection>::get().text()) << " changes "
-        << Seam<PrimarySelection>::get().changeCount() << " visible " << panel.window()->isVisible()
+        << "selection: " << qPrintable(test::selectionTextNow()) << " visible " << panel.window()->isVisible()
         << " requests " << peer.requests().size() << " query " << qPrintable(content.queryText());
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests().first().formFields().value("q"), "lantern");
@@ -126,7 +127,7 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     xdotool({"mouseup", "1"});
 
     TranslateWindowController panel;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Seam<PrimarySelection>::get().text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !test::selectionTextNow().isEmpty(); }, 5000));
     xdotool({"mousemove", "600", "500"});
     xdotool({"mousedown", "1"});
     xdotool({"mousemove", "700", "600"});
@@ -136,6 +137,57 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     QTest::qWait(300);
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+// Drags over `area` from its left edge to its right one, in relative steps as a hand moves.
+void dragAcross(QRect area) {
+    const QString y = QString::number(area.center().y());
+    xdotool({"mousemove", QString::number(area.left() + 1), y});
+    xdotool({"mousedown", "1"});
+    constexpr int steps = 4;
+    for (int step = 0; step < steps; ++step) {
+        xdotool({"mousemove_relative", "--", QString::number((area.width() + steps - 1) / steps), "0"});
+    }
+    xdotool({"mouseup", "1"});
+}
+
+TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslatedAndMovingTheWindowIsNot) {
+    test::TkTextWindow source("lantern harbour meadow");
+    ASSERT_TRUE(source.waitUntilReady());
+    TranslateWindowController panel;
+    SelectionGesture gesture;
+    gesture.start([&] { panel.selectionTranslate(); });
+    TranslateViewController& content = *panel.viewController();
+
+    // Tk announces itself as the selection's owner at the first selection only.
+    for (const QString word : {"lantern", "meadow"}) {
+        SCOPED_TRACE(word.toStdString());
+        const qsizetype before = peer.requests().size();
+        dragAcross(source.wordArea(word));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests().size() > before; }, 10000));
+        EXPECT_EQ(peer.requests().last().formFields().value("q"), word);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content.queryText() == word; }, 5000));
+        EXPECT_TRUE(panel.window()->isVisible());
+        panel.hidden();  // the panel opens at the pointer, over the words
+    }
+
+    // Dragging the window by its bar selects nothing: the last word is not asked for again.
+    const QPoint bar = source.barCentre();
+    xdotool({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
+    xdotool({"mousedown", "1"});
+    for (int step = 0; step < 4; ++step) {
+        xdotool({"mousemove_relative", "--", "30", "20"});
+    }
+    xdotool({"mouseup", "1"});
+    ASSERT_NE(source.barCentre(), bar);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return content.resultView()->stateTextField()->text() ==
+                   TranslateWindowController::kNoSelectionState;
+        },
+        5000));
+    EXPECT_FALSE(panel.window()->isVisible());
+    EXPECT_EQ(peer.requests().size(), 2);
 }
 
 }  // namespace
