@@ -8,12 +8,13 @@
 namespace sorvel::test {
 
 // A screen whose every pixel tells where it is: red is x mod 256, green y mod 256, blue the high bits of
-// both, so any cut-out of it can be checked pixel by pixel. `ratio` device pixels make one point.
+// both, so any cut-out of it can be checked pixel by pixel. `ratio` device pixels make one point; with
+// `unreadable` set the screen cannot be read.
 class FakeScreenGrabber : public ScreenGrabber {
   public:
     QImage grabScreen(QScreen* screen) override {
         ++grabCount;
-        if (!screen) {
+        if (!screen || unreadable) {
             return {};
         }
         QImage picture = gradient(screen->geometry().size() * ratio);
@@ -33,6 +34,7 @@ class FakeScreenGrabber : public ScreenGrabber {
     }
 
     int ratio = 1;
+    bool unreadable = false;
     int grabCount = 0;
 };
 

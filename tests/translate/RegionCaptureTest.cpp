@@ -206,6 +206,35 @@ TEST_F(RegionCapture, ShowingAnOpenToolKeepsItsStateAndReadsTheScreenOnce) {
     EXPECT_EQ(selector->operaView(), nullptr);
 }
 
+TEST_F(RegionCapture, AScreenThatCannotBeReadOpensNothingAndChangesNothing) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    using Key = GlobalKeyGrabber::Key;
+    auto& keys = Seam<GlobalKeyGrabber>::install(std::make_unique<test::FakeGlobalKeyGrabber>());
+    QWidget* home = AppDelegate::shared()->homeWc()->window();
+    home->show();
+    SpeechParsingManager* textWindow = SpeechParsingManager::sharedSpeechParsingManager();
+    textWindow->setIsScreenTrannslate(false);
+
+    grabber->unreadable = true;
+    selector->show();
+    EXPECT_EQ(grabber->grabCount, 1);
+    EXPECT_TRUE(lines.join('\n').contains("the screen cannot be read")) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_FALSE(textWindow->isScreenTrannslate());
+    EXPECT_FALSE(selector->isShown());
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_FALSE(keys.isGrabbed(Key::Escape));
+
+    // Once the screen can be read, the tool opens as usual.
+    grabber->unreadable = false;
+    selector->show();
+    EXPECT_TRUE(selector->isShown());
+    EXPECT_FALSE(home->isVisible());
+    EXPECT_TRUE(textWindow->isScreenTrannslate());
+    EXPECT_TRUE(keys.isGrabbed(Key::Escape));
+}
+
 TEST_F(RegionCapture, EscapeAndTheCancelButtonCloseTheTool) {
     captureRegion();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

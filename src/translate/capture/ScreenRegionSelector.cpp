@@ -46,21 +46,25 @@ void ScreenRegionSelector::createConfig() {
 }
 
 void ScreenRegionSelector::show() {
+    // The screen is read before anything changes: the picture shows the screen as the user saw it, without
+    // the dimming or the selection, and when the screen cannot be read everything stays as it was.
+    QImage picture;
+    QRect frame;
+    if (!scrReView_) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        picture = screen ? Seam<ScreenGrabber>::get().grabScreen(screen) : QImage();
+        if (picture.isNull()) {
+            KXLog("screen capture: the screen cannot be read; nothing is opened");
+            return;
+        }
+        frame = screen->geometry();
+    }
     createConfig();
     if (!mainWindow_) {
         mainWindow_ = std::make_unique<RegionOverlayWindow>();
         mainWindow_->setOnEscape([this] { hiden(); });
     }
-    if (!scrReView_) {
-        // The screen is read before the overlay appears, so the picture shows the screen as the user saw it,
-        // without the dimming or the selection.
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QImage picture = screen ? Seam<ScreenGrabber>::get().grabScreen(screen) : QImage();
-        if (picture.isNull()) {
-            KXLog("screen capture: the screen cannot be read");
-            return;
-        }
-        const QRect frame = screen->geometry();
+    if (!picture.isNull()) {
         mainWindow_->setGeometry(frame);
         scrReView_ = new ScreenRegionView(picture, QRect(QPoint(0, 0), frame.size()), mainWindow_.get());
         scrReView_->setCompletion(

@@ -25,8 +25,9 @@ class ScreenRegionSelector : public ScreenshotOperaViewDelagate {
     static ScreenRegionSelector* sharedScreenRegionSelector();
     ~ScreenRegionSelector() override;
 
-    // Opens the tool: the screen is read first, then shown frozen under the overlay. On an open tool it only
-    // prepares the text window again and raises the overlay.
+    // Opens the tool: the screen is read first, then shown frozen under the overlay. When the screen cannot
+    // be read, nothing changes and the log says so. On an open tool it only prepares the text window again
+    // and raises the overlay.
     void show();
     // Closes the tool; the last picture stays.
     void hiden();
