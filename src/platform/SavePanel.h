@@ -8,7 +8,8 @@
 namespace sorvel {
 
 // The program's own dialog in which the user names a file to write. Only a confirmed choice calls `picked`,
-// with the absolute local path; a cancelled dialog calls nothing.
+// with the absolute local path, which ends in one of the offered suffixes; when it names an existing file,
+// the user has agreed to replace it. A cancelled dialog calls nothing.
 class SavePanel {
   public:
     virtual ~SavePanel() = default;

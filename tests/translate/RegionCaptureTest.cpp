@@ -293,10 +293,11 @@ TEST_F(RegionCapture, SaveWritesTheFormatOfTheNamesSuffix) {
         QString name, written;
         QByteArray format;
     };
+    // The save dialog gives a name its suffix; one handed back without a picture suffix is written as PNG.
     const std::vector<Case> cases = {
-        {"shot.png", "shot.png", "png"},       {"shot.jpg", "shot.jpg", "jpeg"},
-        {"photo.JPEG", "photo.JPEG", "jpeg"},  {"plain", "plain.png", "png"},
-        {"notes.txt", "notes.txt.png", "png"},
+        {"shot.png", "shot.png", "png"},      {"shot.jpg", "shot.jpg", "jpeg"},
+        {"photo.JPEG", "photo.JPEG", "jpeg"}, {"plain", "plain", "png"},
+        {"notes.txt", "notes.txt", "png"},
     };
     const QString folder = test::TestEnvironment::home() + "/Pictures/new folder";
     for (const Case& c : cases) {

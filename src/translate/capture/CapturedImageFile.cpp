@@ -12,23 +12,19 @@ QStringList capturedImageSuffixes() {
 }
 
 QString writeCapturedImage(const QImage& picture, const QString& path, QString* problem) {
-    QString target = path;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool jpeg = suffix == "jpg" || suffix == "jpeg";
-    if (!jpeg && suffix != "png") {
-        target += ".png";
-    }
     const QByteArray bytes = jpeg ? mm_JPEGData(picture) : mm_PNGData(picture);
     if (bytes.isEmpty()) {
         *problem = "The picture could not be encoded.";
         return {};
     }
-    QSaveFile file(target);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *problem = file.errorString();
         return {};
     }
-    return target;
+    return path;
 }
 
 }  // namespace sorvel
