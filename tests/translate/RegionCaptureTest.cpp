@@ -4,6 +4,7 @@
 #include "fakes/FakeGlobalKeyGrabber.h"
 #include "fakes/FakeSavePanel.h"
 #include "fakes/FakeScreenGrabber.h"
+#include "fakes/VirtualScheduler.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Log.h"
 #include "platform/Seam.h"
@@ -383,6 +384,21 @@ TEST_F(RegionRecognition, ThePictureGoesAsPngAndItsLinesAreShownAndTranslated) {
     EXPECT_EQ(asked.to, LanguageManger::sharedLanguageManger()->orcToLanguage());
     asked.success("first line\nsecond line");
     EXPECT_EQ(textWindow()->translationText(), "first line\nsecond line");
+}
+
+TEST_F(RegionRecognition, ThePressReturnsBeforeThePictureIsEncodedAndTheRequestFollows) {
+    // Request time-outs run on virtual time here: a pending one tells that the request has been made.
+    auto& clock = Seam<Scheduler>::install(std::make_unique<test::VirtualScheduler>());
+    ocrPeer.enqueue(test::ScriptedHttpReply::json(R"({"error_code":17,"error_msg":"daily limit reached"})"));
+    const QSize screen = screenSize();
+    captureRegion({0, 0}, {screen.width() - 1, screen.height() - 1});
+    press(ScreenshotOperaView::kRecogniseTag);
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    ASSERT_TRUE(ocrPeer.waitForRequests(1));
+    const QByteArray png =
+        QByteArray::fromBase64(ocrPeer.requests().first().formFields().value("image").toLatin1());
+    EXPECT_EQ(rgb(QImage::fromData(png, "PNG")), rgb(selector->capImage()));
 }
 
 TEST_F(RegionRecognition, AReplyWithoutTextIsLoggedAndOpensNoWindow) {

@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/GlobalKeyGrabber.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/SavePanel.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Seam.h"
@@ -20,6 +21,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 
 namespace sorvel {
 
@@ -141,14 +143,20 @@ void ScreenRegionSelector::operaSelectTag(int tag) {
 
 void ScreenRegionSelector::imageUpdate() {
     hiden();
-    const QString image = ocrImageBase64(capImage_);
-    if (image.isEmpty()) {
+    if (capImage_.isNull()) {
         KXLog("text recognition: there is no picture to send");
         return;
     }
-    KXHttpRequestManager::sharedKXHttpRequestManager()->baiduCharacterRecognitionWithImageUrlcode(
-        image, [](const QJsonValue& reply) { sharedScreenRegionSelector()->translatoras(reply); },
-        [](const NetError&) {});
+    // Encoding a large region, and encoding it again while it is scaled down to the service's limits, takes
+    // long: it runs on a worker thread, and the request is sent from the main thread.
+    QThreadPool::globalInstance()->start([picture = capImage_] {
+        const QString image = ocrImageBase64(picture);
+        runOnMainThread([image] {
+            KXHttpRequestManager::sharedKXHttpRequestManager()->baiduCharacterRecognitionWithImageUrlcode(
+                image, [](const QJsonValue& reply) { sharedScreenRegionSelector()->translatoras(reply); },
+                [](const NetError&) {});
+        });
+    });
 }
 
 void ScreenRegionSelector::translatoras(const QJsonValue& reply) {
