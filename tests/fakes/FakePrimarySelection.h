@@ -5,7 +5,8 @@
 
 namespace sorvel::test {
 
-// A selection that the test sets; reads are answered from the event loop with the text of that moment.
+// A selection that the test sets; each read is answered from the event loop with the text of the moment it
+// was asked.
 class FakePrimarySelection : public PrimarySelection {
   public:
     // Another owner takes the selection at the display server's time `time`, announcing it.
@@ -17,7 +18,7 @@ class FakePrimarySelection : public PrimarySelection {
     void reselect(const QString& text) { content = text; }
 
     void readText(std::function<void(const QString& text)> completion) override {
-        runOnMainThread([this, completion = std::move(completion)] { completion(content); });
+        runOnMainThread([completion = std::move(completion), text = content] { completion(text); });
     }
     quint32 ownerChangeTime() const override { return changeTime; }
 

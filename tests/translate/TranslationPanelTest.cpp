@@ -795,7 +795,6 @@ TEST(SelectionTranslation, ADragsSelectionIsToldByTheServersTimesAndByANewTextOf
     FakePrimarySelection& primary = primarySelection();
     primary.select("selected before the start", 50);
     Selection selection;
-    QCoreApplication::processEvents();  // the read of the selection at the start
     const auto press = [](quint32 serverTime) {
         globalInput().send(InputEventType::LeftMouseDown, {50, 50}, serverTime);
     };
