@@ -33,6 +33,13 @@ bool spinUntil(Condition done, int timeoutMs = 30000) {
     return true;
 }
 
+// Runs the benchmarks that the command line selects (all of them by default).
+inline void runBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
 // The durations of a benchmark's runs.
 class Samples {
   public:

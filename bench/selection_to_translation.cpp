@@ -292,9 +292,7 @@ int main(int argc, char** argv) {
     Seam<FrontWindow>::install(std::make_unique<X11FrontWindow>());
     Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     log::setSinkForTesting(nullptr);
     test::TestEnvironment::endTest();
     return 0;
