@@ -104,7 +104,18 @@ TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection
     QProcess drag;
     drag.start("xdotool", chain);
     ASSERT_TRUE(drag.waitForFinished(5000));
-    QThread::msleep(500);
+    // Still busy until Tk, which may lag on a loaded machine, holds the word.
+    QElapsedTimer busy;
+    busy.start();
+    QString held;
+    while (held != "harbour" && busy.elapsed() < 5000) {
+        QProcess xclip;
+        xclip.start("xclip", {"-o", "-selection", "primary"});
+        xclip.waitForFinished(2000);
+        held = QString::fromUtf8(xclip.readAllStandardOutput());
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(held, "harbour");
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return panel.viewController()->queryText() == "harbour" && panel.window()->isVisible(); },
