@@ -19,7 +19,8 @@ constexpr long kMaxTextBytes = 1 << 20;
 
 }  // namespace
 
-X11PrimarySelection::X11PrimarySelection(QByteArray displayName) : displayName_(std::move(displayName)) {
+X11PrimarySelection::X11PrimarySelection(QByteArray displayName, int readTimeoutMs)
+    : displayName_(std::move(displayName)), readTimeoutMs_(readTimeoutMs) {
     // Owner changes are watched from the start, so that the first selection is told from an older one.
     connect();
 }
@@ -73,9 +74,9 @@ void X11PrimarySelection::startNextRead() {
     }
     requestor_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     requestConversion(utf8Atom_);
-    timeout_.start(kReadTimeoutMs, [this] {
+    timeout_.start(readTimeoutMs_, [this] {
         KXLog("selection: its owner did not hand over the text within %1 ms; read as no text",
-              kReadTimeoutMs);
+              readTimeoutMs_);
         finishRead({});
     });
 }

@@ -20,8 +20,9 @@ namespace sorvel {
 // never holds up the program: without an answer in time the read ends as no text.
 class X11PrimarySelection : public PrimarySelection {
   public:
-    // `displayName` empty: the DISPLAY of the environment.
-    explicit X11PrimarySelection(QByteArray displayName = {});
+    // `displayName` empty: the DISPLAY of the environment. `readTimeoutMs` is how long an owner may take to
+    // answer (tests on a loaded machine give it more time).
+    explicit X11PrimarySelection(QByteArray displayName = {}, int readTimeoutMs = kReadTimeoutMs);
     ~X11PrimarySelection() override;
     X11PrimarySelection(const X11PrimarySelection&) = delete;
     X11PrimarySelection& operator=(const X11PrimarySelection&) = delete;
@@ -39,6 +40,7 @@ class X11PrimarySelection : public PrimarySelection {
     QString takeConvertedText();
 
     QByteArray displayName_;
+    int readTimeoutMs_;
     _XDisplay* display_ = nullptr;
     int fixesEventBase_ = 0;
     unsigned long utf8Atom_ = 0;

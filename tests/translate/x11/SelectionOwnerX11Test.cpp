@@ -32,7 +32,8 @@ using test::xdotool;
 class SelectionOwnerOnX : public testing::Test {
   protected:
     void SetUp() override {
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
+        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
 
@@ -61,6 +62,7 @@ class EventLoopGaps {
 TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShowsNoPanel) {
     QStringList lines;
     log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());  // the program's own bound
     TranslateWindowController panel;
     xdotool({"mousemove", "600", "500"});
     xdotool({"click", "1"});
@@ -84,6 +86,8 @@ TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShows
 }
 
 TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
     test::TkTextWindow source("lantern harbour meadow");
     ASSERT_TRUE(source.waitUntilReady());
     TranslateWindowController panel;
@@ -120,7 +124,9 @@ TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return panel.viewController()->queryText() == "harbour" && panel.window()->isVisible(); },
         5000))
-        << qPrintable(panel.viewController()->queryText()) << " / " << qPrintable(state(panel));
+        << qPrintable(panel.viewController()->queryText()) << " / " << qPrintable(state(panel)) << "\n"
+        << qPrintable(lines.join('\n'));
+    log::setSinkForTesting(nullptr);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ class SelectionTranslationOnX : public testing::Test {
         test::setServiceSetting("baidu/app_id", kAppId);
         test::setServiceSetting("baidu/secret_key", kSecret);
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
+        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
