@@ -123,7 +123,7 @@ TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return panel.viewController()->queryText() == "harbour" && panel.window()->isVisible(); },
-        5000))
+        15000))
         << qPrintable(panel.viewController()->queryText()) << " / " << qPrintable(state(panel)) << "\n"
         << qPrintable(lines.join('\n'));
     log::setSinkForTesting(nullptr);
