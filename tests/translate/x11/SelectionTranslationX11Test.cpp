@@ -15,6 +15,7 @@
 #include "support/TkTextWindow.h"
 #include "support/Xdotool.h"
 #include "translate/StartUpRelabel.h"
+#include "translate/events/MMEventMonitor.h"
 #include "translate/events/SelectionGesture.h"
 #include "translate/panel/TranslateViewController.h"
 #include "translate/panel/TranslateWindow.h"
@@ -121,19 +122,26 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     ASSERT_TRUE(source.waitUntilReady());
     xdotool({"type", "lantern"});
     ASSERT_TRUE(source.waitForText("lantern"));
+    // The program reads the drags' events as they come; each step below waits until it has seen the release,
+    // as the selection gesture, which asks for the selection only after that release, always has.
+    int releasesSeen = 0;
+    const auto releases = MMEventMonitor::globalMonitorWithEvent(inputEventMask(InputEventType::LeftMouseUp),
+                                                                 [&](const InputEvent&) { ++releasesSeen; });
+    releases->start();
     // The word is selected once, then a later drag on the empty screen selects nothing.
     xdotool({"mousemove", "52", "70"});
     xdotool({"mousedown", "1"});
     xdotool({"mousemove", "300", "70"});
     xdotool({"mouseup", "1"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return releasesSeen == 1 && !test::selectionTextNow().isEmpty(); }, 10000));
 
     TranslateWindowController panel;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !test::selectionTextNow().isEmpty(); }, 5000));
     xdotool({"mousemove", "600", "500"});
     xdotool({"mousedown", "1"});
     xdotool({"mousemove", "700", "600"});
     xdotool({"mouseup", "1"});
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return releasesSeen == 2; }, 10000));
     panel.selectionTranslate();
     QTest::qWait(300);
     EXPECT_FALSE(panel.window()->isVisible());
