@@ -53,9 +53,9 @@ bool X11PrimarySelection::connect() {
     XFixesSelectSelectionInput(display_, watchWindow_, XA_PRIMARY,
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
-    XFlush(display_);
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    flush();
     return true;
 }
 
@@ -84,14 +84,25 @@ void X11PrimarySelection::startNextRead() {
 void X11PrimarySelection::requestConversion(unsigned long target) {
     target_ = target;
     XConvertSelection(display_, XA_PRIMARY, target, propertyAtom_, requestor_, CurrentTime);
+    flush();
+}
+
+void X11PrimarySelection::flush() {
     XFlush(display_);
+    // Flushing also reads what the server has sent so far into Xlib's queue, where the socket notifier no
+    // longer sees it (a quick answer would wait there until the read gives up): those events are handled on
+    // the next turn of the event loop.
+    if (XEventsQueued(display_, QueuedAlready) > 0) {
+        QMetaObject::invokeMethod(
+            notifier_.get(), [this] { readEvents(); }, Qt::QueuedConnection);
+    }
 }
 
 void X11PrimarySelection::finishRead(const QString& text) {
     timeout_.stop();
     if (requestor_) {
         XDestroyWindow(display_, requestor_);
-        XFlush(display_);
+        flush();
         requestor_ = 0;
     }
     runOnMainThread([completion = std::move(reads_.front()), text] { completion(text); });

@@ -34,6 +34,7 @@ class X11PrimarySelection : public PrimarySelection {
     bool connect();
     void startNextRead();
     void requestConversion(unsigned long target);
+    void flush();
     void finishRead(const QString& text);
     void readEvents();
     void handleEvent(const _XEvent& event);
