@@ -74,6 +74,23 @@ class BluetoothOnBluez : public testing::Test {
 
     // Lets BlueZ's signals that are under way arrive, without moving the clock.
     static void deliver() { QTest::qWait(50); }
+    // Waits, without moving the clock, until BlueZ's signals of the mouse's connection have reached the
+    // central, however loaded the machine: in use a tick comes a second later, here at once.
+    static bool centralSeesTheMouse() {
+        return QTest::qWaitFor(
+            [] {
+                bool seen = false;
+                Seam<BleCentral>::get().retrieveConnectedPeripherals(
+                    {kServiceUuid}, [&seen](const QList<BlePeripheral>& found) {
+                        for (const BlePeripheral& peripheral : found) {
+                            seen = seen || peripheral.id == kMouse;
+                        }
+                    });
+                QTest::qWait(20);
+                return seen;
+            },
+            10000);
+    }
     void tick() { clock->advance(BluetoothService::WaitIntervalMs); }
 
     test::MockBluez mock;
@@ -98,7 +115,7 @@ TEST_F(BluetoothOnBluez, IdleTicksAskBlueZNothingAndAMouseThatConnectsIsFoundOnT
     EXPECT_FALSE(service->discoveredPeripheral());
 
     mock.bluez("ConnectDevice", {"hci0", kMouseAddress});
-    deliver();
+    ASSERT_TRUE(centralSeesTheMouse());
     tick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->discoveredPeripheral() == kMouse; }, 5000));
     // BlueZ resolves the services after the connection; the link goes on at once, without another tick.
@@ -114,7 +131,7 @@ TEST_F(BluetoothOnBluez, IdleTicksAskBlueZNothingAndAMouseThatConnectsIsFoundOnT
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service->connected(); }, 5000));
     EXPECT_TRUE(service->isWaiting());
     mock.bluez("ConnectDevice", {"hci0", kMouseAddress});
-    deliver();
+    ASSERT_TRUE(centralSeesTheMouse());
     tick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
 }
@@ -138,7 +155,7 @@ TEST_F(BluetoothOnBluez, AfterBlueZRestartsTheMouseIsFoundOnTheFirstTick) {
     mock.update(kMouse, "org.bluez.Device1", {{"ServicesResolved", true}});
     mock.bluez("ConnectDevice", {"hci0", kMouseAddress});
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->bleWorkState() == "蓝牙已打开"; }, 5000));
-    deliver();
+    ASSERT_TRUE(centralSeesTheMouse());
     clock->advance(BluetoothService::PowerOnPauseMs);
     tick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
