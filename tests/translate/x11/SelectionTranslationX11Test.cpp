@@ -164,24 +164,15 @@ TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslate
     test::TkTextWindow source("lantern harbour meadow");
     ASSERT_TRUE(source.waitUntilReady());
     TranslateWindowController panel;
+    SelectionGesture gesture;
+    gesture.start([&] { panel.selectionTranslate(); });
     TranslateViewController& content = *panel.viewController();
-    // The panel is asked for the selection once the program has seen the drag's release and Tk has taken
-    // the drag in: a loaded machine can hold Tk up for longer than the selection gesture's half second.
-    int releasesSeen = 0;
-    const auto releases = MMEventMonitor::globalMonitorWithEvent(inputEventMask(InputEventType::LeftMouseUp),
-                                                                 [&](const InputEvent&) { ++releasesSeen; });
-    releases->start();
 
     // Tk announces itself as the selection's owner at the first selection only.
     for (const QString word : {"lantern", "meadow"}) {
         SCOPED_TRACE(word.toStdString());
         const qsizetype before = peer.requests().size();
-        const int releasesBefore = releasesSeen;
         dragAcross(source.wordArea(word));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return releasesSeen > releasesBefore && test::selectionTextNow() == word; }, 15000))
-            << "selection: " << qPrintable(test::selectionTextNow());
-        panel.selectionTranslate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests().size() > before; }, 10000));
         EXPECT_EQ(peer.requests().last().formFields().value("q"), word);
         ASSERT_TRUE(QTest::qWaitFor([&] { return content.queryText() == word; }, 5000));
@@ -191,16 +182,13 @@ TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslate
 
     // Dragging the window by its bar selects nothing: the last word is not asked for again.
     const QPoint bar = source.barCentre();
-    const int releasesBefore = releasesSeen;
     xdotool({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
     xdotool({"mousedown", "1"});
     for (int step = 0; step < 4; ++step) {
         xdotool({"mousemove_relative", "--", "30", "20"});
     }
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return releasesSeen > releasesBefore && source.barCentre() != bar; }, 15000));
-    panel.selectionTranslate();
+    ASSERT_NE(source.barCentre(), bar);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return content.resultView()->stateTextField()->text() ==
