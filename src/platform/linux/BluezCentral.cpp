@@ -143,6 +143,7 @@ void BluezCentral::call(const QString& path, const QString& interface, const QSt
 
 void BluezCentral::loadObjects() {
     const quint64 reading = ++loading_;
+    objects_.beginReading();
     call(QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"), {},
          [this, reading](const QDBusMessage& reply, const QDBusError& error) {
              if (reading == loading_) {

@@ -1,5 +1,7 @@
 #include "platform/linux/BluezObjectCache.h"
 
+#include <utility>
+
 namespace sorvel {
 
 bool BluezObjectCache::isKept(const QString& interface) {
@@ -9,14 +11,34 @@ bool BluezObjectCache::isKept(const QString& interface) {
     return kept.contains(interface);
 }
 
+void BluezObjectCache::beginReading() {
+    reading_ = true;
+    changesDuringReading_.clear();
+}
+
 void BluezObjectCache::reset(const Objects& objects) {
+    reading_ = false;
+    const auto changes = std::exchange(changesDuringReading_, {});
     objects_.clear();
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         addInterfaces(it.key(), it.value());
     }
+    for (const auto& change : changes) {
+        change(*this);
+    }
+}
+
+void BluezObjectCache::clear() {
+    reading_ = false;
+    changesDuringReading_.clear();
+    objects_.clear();
 }
 
 void BluezObjectCache::addInterfaces(const QString& path, const Interfaces& interfaces) {
+    if (reading_) {
+        changesDuringReading_.push_back(
+            [path, interfaces](BluezObjectCache& cache) { cache.addInterfaces(path, interfaces); });
+    }
     for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
         if (isKept(it.key())) {
             objects_[path].insert(it.key(), it.value());
@@ -25,6 +47,10 @@ void BluezObjectCache::addInterfaces(const QString& path, const Interfaces& inte
 }
 
 void BluezObjectCache::removeInterfaces(const QString& path, const QStringList& interfaces) {
+    if (reading_) {
+        changesDuringReading_.push_back(
+            [path, interfaces](BluezObjectCache& cache) { cache.removeInterfaces(path, interfaces); });
+    }
     const auto object = objects_.find(path);
     if (object == objects_.end()) {
         return;
@@ -39,6 +65,11 @@ void BluezObjectCache::removeInterfaces(const QString& path, const QStringList& 
 
 void BluezObjectCache::changeProperties(const QString& path, const QString& interface,
                                         const QVariantMap& changed, const QStringList& invalidated) {
+    if (reading_) {
+        changesDuringReading_.push_back([path, interface, changed, invalidated](BluezObjectCache& cache) {
+            cache.changeProperties(path, interface, changed, invalidated);
+        });
+    }
     const auto object = objects_.find(path);
     if (object == objects_.end()) {
         return;

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+#include <vector>
+
 namespace sorvel {
 
 // The part of BlueZ's object tree that the central works with (adapters, devices, GATT services and
@@ -15,9 +18,13 @@ class BluezObjectCache {
     using Interfaces = QMap<QString, QVariantMap>;
     using Objects = QMap<QString, Interfaces>;
 
-    // Everything BlueZ holds now, as GetManagedObjects answered it.
+    // A GetManagedObjects call has gone out. The changes that arrive until its answer may be older or newer
+    // than the answer (the bus library can hand over a signal before an answer that BlueZ sent earlier), so
+    // they are kept and applied again over the answer: in their own order they end where BlueZ is.
+    void beginReading();
+    // Everything BlueZ holds, as GetManagedObjects answered it, with the changes since the call.
     void reset(const Objects& objects);
-    void clear() { objects_.clear(); }
+    void clear();
 
     void addInterfaces(const QString& path, const Interfaces& interfaces);
     void removeInterfaces(const QString& path, const QStringList& interfaces);
@@ -32,6 +39,8 @@ class BluezObjectCache {
     static bool isKept(const QString& interface);
 
     Objects objects_;
+    bool reading_ = false;
+    std::vector<std::function<void(BluezObjectCache&)>> changesDuringReading_;
 };
 
 }  // namespace sorvel
