@@ -28,8 +28,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace sorvel;
@@ -162,13 +160,10 @@ BENCHMARK(LongestStallWhileRecognising)->UseManualTime()->Iterations(10)->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-    test::XvfbServer xvfb(kWidth, kHeight);
-    if (!xvfb.isRunning()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.error()));
+    const std::unique_ptr<test::XvfbServer> xvfb = test::startDisplayForThisProcess(kWidth, kHeight);
+    if (!xvfb) {
         return 1;
     }
-    ::setenv("DISPLAY", xvfb.display().toUtf8().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     test::TestEnvironment::withoutSessionBus();
     QApplication app(argc, argv);
     test::TestEnvironment::beginTest();

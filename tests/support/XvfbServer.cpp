@@ -70,8 +70,8 @@ XvfbServer::~XvfbServer() {
     }
 }
 
-std::unique_ptr<XvfbServer> startDisplayForThisProcess() {
-    auto xvfb = std::make_unique<XvfbServer>();
+std::unique_ptr<XvfbServer> startDisplayForThisProcess(int width, int height) {
+    auto xvfb = std::make_unique<XvfbServer>(width, height);
     if (!xvfb->isRunning()) {
         std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb->error()));
         return nullptr;

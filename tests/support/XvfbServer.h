@@ -28,8 +28,8 @@ class XvfbServer {
 };
 
 // Starts a private X server and makes it the display of this process's Qt application (created after this
-// call): DISPLAY and the xcb platform. Null, with the reason on standard error, when the server does not
-// start.
-std::unique_ptr<XvfbServer> startDisplayForThisProcess();
+// call): DISPLAY and the xcb platform, with a screen of the size given. Null, with the reason on standard
+// error, when the server does not start.
+std::unique_ptr<XvfbServer> startDisplayForThisProcess(int width = 1280, int height = 800);
 
 }  // namespace sorvel::test
