@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -103,6 +105,106 @@ TEST(KXToastManager, NeverTakesTheFocus) {
     EXPECT_TRUE(toast->window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(toast->window()->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(toast->textBtn()->focusPolicy(), Qt::NoFocus);
+}
+
+namespace {
+
+// Every text that the toast shows: the confirmations that are shown as written, the unconfigured update check
+// in each interface language (from the strings tables), and each error that a recogniser reports, with the
+// longest values that its variable part takes (missing settings key, socket error, service code).
+QStringList everyToastText() {
+    QStringList texts = {"复制成功", "复制失败", "当前已是最新版本", "清除缓存成功"};
+    for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
+        LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
+        texts << ui("检查更新未配置");
+    }
+    const QString longestSocketError = "The remote host closed the connection";
+    texts << "The speech service is not configured (aiui/base_url is missing in services.ini)."
+          << "Could not reach the speech service: Connection refused."
+          << "Could not reach the speech service: " + longestSocketError + "."
+          << "Could not reach the speech service: the connection timed out."
+          << "The speech service ended without a final result."
+          << "The speech service refused the recognition (code 10110)."
+          << "The speech service keeps closing the connection."
+          << "The microphone could not be opened: no audio input device"
+          << "The dictation service is not configured (iflytek_iat/api_secret)"
+          << "The dictation service closed the connection (1006)"
+          << "Cannot reach the dictation service: " + longestSocketError
+          << "The microphone cannot be used: no audio input device"
+          << "No on-device speech model for zh-Hant-TW"
+          << "The US English speech model is not installed (package pocketsphinx-en-us)"
+          << "the on-device speech model could not be loaded";
+    return texts;
+}
+
+// The panel's pixels that are lit (the text is white on a nearly black panel).
+bool lit(const QImage& image, int x, int y) {
+    return qRed(image.pixel(x, y)) > 96;
+}
+
+}  // namespace
+
+// The toast keeps its 200 x 100 panel and shows every text whole: wrapped onto lines that each fit inside the
+// panel's margins, no more lines than fit, the text's own line breaks kept.
+TEST(KXToastManager, EveryTextItShowsIsShownWholeInsideThePanel) {
+    KXToastManager* toast = KXToastManager::sharedKXToastManager();
+    WrappingTextButton* text = toast->textBtn();
+    EXPECT_GE(text->maxLines(), 3);
+    EXPECT_TRUE(QRect(0, 0, 200, 100).contains(text->textArea()));
+    const QFontMetricsF metrics(text->font());
+    for (const QString& shown : everyToastText()) {
+        SCOPED_TRACE(shown.toStdString());
+        toast->showText(shown);
+        EXPECT_EQ(toast->window()->size(), QSize(200, 100));
+        const QStringList lines = text->shownLines();
+        EXPECT_LE(lines.size(), text->maxLines());
+        EXPECT_GE(lines.size(), shown.count('\n') + 1) << "the text's own line breaks are kept";
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), text->textArea().width()) << line.toStdString();
+        }
+        QString whole = shown;
+        EXPECT_EQ(lines.join(QString()).remove(' '), whole.remove(' ').remove('\n')) << "nothing is left out";
+    }
+}
+
+// A text longer than the lines that fit is shown from its start and elided at the end of the last line.
+TEST(KXToastManager, ATextLongerThanTheLinesIsElidedAtItsEnd) {
+    KXToastManager* toast = KXToastManager::sharedKXToastManager();
+    WrappingTextButton* text = toast->textBtn();
+    const QString longText =
+        "The microphone could not be opened: the audio input \"Built-in Audio Analog Stereo "
+        "of the docking station\" cannot be opened";
+    for (const QString& shown : {longText, QString("one\ntwo\nthree\nfour\nfive\nsix")}) {
+        SCOPED_TRACE(shown.toStdString());
+        toast->showText(shown);
+        const QStringList lines = text->shownLines();
+        ASSERT_EQ(lines.size(), text->maxLines());
+        EXPECT_TRUE(shown.startsWith(lines.first()));
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+        for (const QString& line : lines) {
+            EXPECT_LE(QFontMetricsF(text->font()).horizontalAdvance(line), text->textArea().width());
+        }
+    }
+}
+
+// As drawn: no text reaches the panel's edges, where the window would cut it off.
+TEST(KXToastManager, NoTextIsDrawnAtThePanelsEdges) {
+    KXToastManager* toast = KXToastManager::sharedKXToastManager();
+    for (const QString& shown : everyToastText()) {
+        SCOPED_TRACE(shown.toStdString());
+        toast->showText(shown);
+        const QImage image = toast->window()->grab().toImage().scaled(200, 100);
+        int inside = 0;
+        int atTheEdges = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (lit(image, x, y))
+                    ++(x >= 4 && x < 196 && y >= 3 && y < 97 ? inside : atTheEdges);
+            }
+        }
+        EXPECT_GT(inside, 0) << "the text is drawn";
+        EXPECT_EQ(atTheEdges, 0);
+    }
 }
 
 TEST(KXAlertViewManager, TwoButtonsAnswerByPositionOnTheHomeWindow) {

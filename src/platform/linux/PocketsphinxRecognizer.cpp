@@ -38,9 +38,9 @@ class PocketsphinxRecognizer::Decoder {
         const QByteArray lm = QString(modelDir + "/en-us.lm.bin").toLocal8Bit();
         const QByteArray dict = QString(modelDir + "/cmudict-en-us.dict").toLocal8Bit();
         if (!QFileInfo::exists(hmm) || !QFileInfo::exists(lm) || !QFileInfo::exists(dict)) {
-            *error =
-                QString("the US English speech model is not installed in %1 (package pocketsphinx-en-us)")
-                    .arg(modelDir);
+            // The folder goes to the log only: the message is shown in a small toast.
+            KXLog("the US English speech model is not installed in %1", modelDir);
+            *error = "The US English speech model is not installed (package pocketsphinx-en-us)";
             return false;
         }
         config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),

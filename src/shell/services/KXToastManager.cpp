@@ -29,7 +29,7 @@ KXToastManager::KXToastManager() : window_(std::make_unique<QWidget>()) {
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet("#toastPanel { background: rgba(0, 0, 0, 204); border-radius: 8px; }");
 
-    textBtn_ = new QPushButton(panel);
+    textBtn_ = new WrappingTextButton(panel);
     textBtn_->setGeometry(0, 0, kWidth, kHeight);
     textBtn_->setFlat(true);
     textBtn_->setFocusPolicy(Qt::NoFocus);

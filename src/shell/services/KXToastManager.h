@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "shell/services/WrappingTextButton.h"
 
-#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -12,9 +12,10 @@ namespace sorvel {
 template <class T>
 class SharedInstance;
 
-// A one-line confirmation in a small dark panel that closes by itself 2.5 s after the last text was shown.
-// The panel floats above ordinary windows but never takes the keyboard focus: it often appears while the
-// user's own window is about to receive a paste.
+// A short message in a small dark panel that closes by itself 2.5 s after the last text was shown. The panel
+// keeps its size: a longer text wraps onto the lines that fit and is elided only past them. The panel floats
+// above ordinary windows but never takes the keyboard focus: it often appears while the user's own window is
+// about to receive a paste.
 class KXToastManager {
   public:
     static constexpr qint64 kShowMs = 2500;
@@ -26,14 +27,14 @@ class KXToastManager {
     void showText(const QString& text);
 
     QWidget* window() const { return window_.get(); }
-    QPushButton* textBtn() const { return textBtn_; }
+    WrappingTextButton* textBtn() const { return textBtn_; }
 
   private:
     friend class SharedInstance<KXToastManager>;
     KXToastManager();
 
     std::unique_ptr<QWidget> window_;
-    QPushButton* textBtn_ = nullptr;
+    WrappingTextButton* textBtn_ = nullptr;
     Timer timer_;
 };
 
