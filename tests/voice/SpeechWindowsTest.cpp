@@ -1,5 +1,6 @@
 #include "fakes/VirtualScheduler.h"
 #include "foundation/LanguageManger.h"
+#include "foundation/XRLLocalizedString.h"
 #include "platform/Seam.h"
 #include "shell/services/KXToastManager.h"
 #include "support/TestEnvironment.h"
@@ -220,6 +221,36 @@ TEST_F(SpeechPromptWindowTest, SitsNearTheBottomRightWithItsPictureBarAndText) {
     EXPECT_FALSE(prompt->isLast());
 }
 
+// Each text that the prompt shows, in each interface language, is shown whole inside the window (the field
+// reaches past the window's right edge, which cuts it off), at a readable size; a text too long even for the
+// smallest size is elided at its end and still reported whole.
+TEST_F(SpeechPromptWindowTest, EveryPromptTextFitsInsideTheWindowInEveryLanguage) {
+    QWidget* window = prompt->speechWindow();
+    const QLabel* field = window->findChildren<QLabel*>()[2];
+    const int visibleWidth = window->width() - field->x();
+    for (uint row = 0; row < LanguageManger::kUiLanguageCount; ++row) {
+        LanguageManger::sharedLanguageManger()->setUiLanguageIndex(row);
+        const QString code = LanguageManger::sharedLanguageManger()->readUILanguageCode();
+        const QHash<QString, QString> table = XRLLocalizedString::tableForLanguage(code);
+        for (const char* source : {"请说话······", "点击太快了", "处理中..."}) {
+            const QString text = table.value(QString::fromUtf8(source));
+            SCOPED_TRACE((code + ": " + text).toStdString());
+            ASSERT_FALSE(text.isEmpty());
+            prompt->showSpeechView(text);
+            EXPECT_EQ(field->text(), text) << "shown whole";
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), visibleWidth);
+            EXPECT_GE(field->font().pixelSize(), 14) << "readable";
+        }
+    }
+    const QString tooLong = "A prompt text far longer than any that the program shows";
+    prompt->showSpeechView(tooLong);
+    EXPECT_EQ(prompt->promptText(), tooLong);
+    EXPECT_TRUE(field->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), visibleWidth);
+    prompt->showSpeechView("Please speak");
+    EXPECT_EQ(field->font().pixelSize(), 16) << "a text that fits keeps the full size";
+}
+
 TEST_F(SpeechPromptWindowTest, TheVolumeBarPicksItsPictureByTensAboveFifty) {
     const std::vector<std::pair<int, QString>> cases = {{-20, "level_0"}, {0, "level_0"},  {50, "level_0"},
                                                         {51, "level_5"},  {63, "level_6"}, {87, "level_8"}};
@@ -307,6 +338,16 @@ TEST(VoiceWindowScreenshots, EachWindowInEachLayout) {
     const QImage promptImage = prompt->speechWindow()->grab().toImage();
     EXPECT_TRUE(promptImage.save(folder + "/prompt-window.png"));
     EXPECT_EQ(QColor(promptImage.pixel(100, 2)), QColor("#ffffff"));
+    // The widest prompt text of the interface languages.
+    prompt->showSpeechView(QString::fromUtf8("Bitte sprechen······"));
+    EXPECT_TRUE(prompt->speechWindow()->grab().toImage().save(folder + "/prompt-window-long-text.png"));
+
+    // The toast with a recogniser's error that needs all its lines.
+    KXToastManager* toast = KXToastManager::sharedKXToastManager();
+    toast->showText("The speech service is not configured (aiui/base_url is missing in services.ini).");
+    const QImage toastImage = toast->window()->grab().toImage();
+    EXPECT_TRUE(toastImage.save(folder + "/toast-error.png"));
+    EXPECT_EQ(toastImage.size() / toastImage.devicePixelRatio(), QSize(200, 100));
 }
 
 }  // namespace

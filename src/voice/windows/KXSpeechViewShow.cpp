@@ -7,6 +7,7 @@
 #include "voice/windows/NonActivatingWindow.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -17,6 +18,11 @@ namespace sorvel {
 namespace {
 constexpr int kWindowWidth = 190;
 constexpr int kWindowHeight = 40;
+constexpr int kTextX = 55;
+// The text field reaches past the window's right edge; a text fits when it ends this far inside the window.
+constexpr int kTextFitWidth = kWindowWidth - kTextX - 5;
+constexpr int kTextPixelSize = 16;
+constexpr int kSmallestTextPixelSize = 12;
 
 QPixmap imageNamed(const QString& name) {
     const QString path = Resources::imagePath(name);
@@ -57,10 +63,7 @@ QWidget* KXSpeechViewShow::speechWindow() {
         widgets_->volumeView = new QLabel(&window);
         widgets_->volumeView->setGeometry(40, 0, 12, 40);
         widgets_->tipTextView = new QLabel(&window);
-        widgets_->tipTextView->setGeometry(55, 13, 150, 18);
-        QFont font = widgets_->tipTextView->font();
-        font.setPixelSize(16);
-        widgets_->tipTextView->setFont(font);
+        widgets_->tipTextView->setGeometry(kTextX, 13, 150, 18);
         widgets_->tipTextView->setStyleSheet(
             "color: rgb(10, 10, 10); background: transparent; border: none;");
         setTipImage(tipImageName_);
@@ -151,7 +154,7 @@ QPoint KXSpeechViewShow::getGlobalKeyboardLocation() const {
 }
 
 QString KXSpeechViewShow::promptText() const {
-    return widgets_ ? widgets_->tipTextView->text() : QString();
+    return promptText_;
 }
 
 void KXSpeechViewShow::setVolumeImage(const QString& name) {
@@ -164,8 +167,19 @@ void KXSpeechViewShow::setTipImage(const QString& name) {
     widgets_->tipImageView->setPixmap(imageNamed(name));
 }
 
+// The text is shown at 16 pixels when it fits the visible part of the field, else at the largest smaller size
+// (down to 12) at which it fits, else elided at 12.
 void KXSpeechViewShow::setPromptText(const QString& text) {
-    widgets_->tipTextView->setText(text);
+    promptText_ = text;
+    QLabel* field = widgets_->tipTextView;
+    QFont font = field->font();
+    int pixelSize = kTextPixelSize;
+    font.setPixelSize(pixelSize);
+    while (pixelSize > kSmallestTextPixelSize && QFontMetrics(font).horizontalAdvance(text) > kTextFitWidth) {
+        font.setPixelSize(--pixelSize);
+    }
+    field->setFont(font);
+    field->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, kTextFitWidth));
 }
 
 void KXSpeechViewShow::scheduleDismiss(double delayTime) {

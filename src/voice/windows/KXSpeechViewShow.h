@@ -16,8 +16,9 @@ template <class T>
 class SharedInstance;
 
 // The small prompt window that tells the user the program is listening: a microphone picture, a volume bar
-// and one line of text, near the bottom-right of the main screen. Any thread may call it: the visible work
-// runs on the main thread (at once when called there, else queued in call order). It never takes the focus.
+// and one line of text (in a smaller font when it is too wide), near the bottom-right of the main screen. Any
+// thread may call it: the visible work runs on the main thread (at once when called there, else queued in
+// call order). It never takes the focus.
 class KXSpeechViewShow {
   public:
     static KXSpeechViewShow* sharedKXSpeechViewShow();
@@ -39,7 +40,7 @@ class KXSpeechViewShow {
     // State as the main thread last set it.
     bool isShow() const { return isShow_; }
     bool isLast() const { return isLast_; }
-    QString promptText() const;
+    QString promptText() const;  // as given, also when the field shows it elided
     QString volumeImageName() const { return volumeImageName_; }
     QString tipImageName() const { return tipImageName_; }
 
@@ -66,6 +67,7 @@ class KXSpeechViewShow {
     Timer timer_;
     bool isShow_ = false;
     bool isLast_ = true;
+    QString promptText_;
     QString volumeImageName_ = QStringLiteral("level_0");
     QString tipImageName_ = QStringLiteral("SpeechLeft");
 };
