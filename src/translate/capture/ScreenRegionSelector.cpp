@@ -116,8 +116,9 @@ void ScreenRegionSelector::captureCompletion(const QImage& picture, QPoint start
 }
 
 void ScreenRegionSelector::createOperaView() {
-    operaView_ =
-        new ScreenshotOperaView(operaViewFrame(selectionRect(startPoint_, endPoint_)), mainWindow_.get());
+    // The overlay covers the screen: its rectangle is the screen in the bar's coordinates.
+    operaView_ = new ScreenshotOperaView(
+        operaViewFrame(selectionRect(startPoint_, endPoint_), mainWindow_->rect()), mainWindow_.get());
     operaView_->setDelegate(this);
     operaView_->show();
 }
