@@ -404,6 +404,30 @@ TEST_F(RegionRecognition, ThePressReturnsBeforeThePictureIsEncodedAndTheRequestF
     EXPECT_EQ(rgb(QImage::fromData(png, "PNG")), rgb(selector->capImage()));
 }
 
+TEST_F(RegionRecognition, APictureThatCannotBeEncodedIsLoggedAndNothingIsSent) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    // This Qt's PNG encoder takes every picture a screen gives (it fails only when memory runs out): an
+    // encoding that gives nothing stands in for it.
+    selector->setOcrEncodingForTesting([](const QImage&) { return QString(); });
+    captureRegion();
+    press(ScreenshotOperaView::kRecogniseTag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lines.join('\n').contains("cannot be encoded"); }, 5000))
+        << qPrintable(lines.join('\n'));
+    EXPECT_FALSE(textWindow()->isVisible());
+
+    // With the real encoding again, the next region is the first request that the service sees.
+    selector->setOcrEncodingForTesting(nullptr);
+    ocrPeer.enqueue(test::ScriptedHttpReply::json(R"({"words_result_num":0,"words_result":[]})"));
+    captureRegion({40, 50}, {240, 130});
+    press(ScreenshotOperaView::kRecogniseTag);
+    ASSERT_TRUE(ocrPeer.waitForRequests(1));
+    const QByteArray png =
+        QByteArray::fromBase64(ocrPeer.requests().first().formFields().value("image").toLatin1());
+    EXPECT_EQ(rgb(QImage::fromData(png, "PNG")),
+              rgb(FakeScreenGrabber::gradient(screenSize()).copy(40, 50, 200, 80)));
+}
+
 TEST_F(RegionRecognition, AReplyWithoutTextIsLoggedAndOpensNoWindow) {
     struct Case {
         QByteArray reply;
