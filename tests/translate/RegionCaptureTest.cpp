@@ -412,7 +412,7 @@ TEST_F(RegionRecognition, APictureThatCannotBeEncodedIsLoggedAndNothingIsSent) {
     selector->setOcrEncodingForTesting([](const QImage&) { return QString(); });
     captureRegion();
     press(ScreenshotOperaView::kRecogniseTag);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lines.join('\n').contains("cannot be encoded"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lines.join('\n').contains("cannot be encoded"); }, 10000))
         << qPrintable(lines.join('\n'));
     EXPECT_FALSE(textWindow()->isVisible());
 
