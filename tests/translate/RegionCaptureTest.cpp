@@ -111,20 +111,24 @@ class RegionCapture : public testing::Test {
     TextWindowTranslations translations;
 };
 
-TEST_F(RegionCapture, EveryDirectionOfADragCutsTheSameRegionAtDevicePixelsWithTheBarUnderIt) {
+TEST_F(RegionCapture, EveryDirectionOfADragCutsTheSameRegionAtDevicePixelsWithItsBar) {
     struct Case {
         QPoint from, to;
         int ratio;
         QRect points;
+        QRect bar;
     };
     const int bottom = screenSize().height() - 1;
+    const QRect under(140, 220, 160, 40);
     const std::vector<Case> cases = {
-        {{100, 120}, {300, 220}, 1, {100, 120, 200, 100}},              // down and to the right
-        {{300, 220}, {100, 120}, 1, {100, 120, 200, 100}},              // up and to the left
-        {{300, 120}, {100, 220}, 1, {100, 120, 200, 100}},              // down and to the left
-        {{100, 220}, {300, 120}, 1, {100, 120, 200, 100}},              // up and to the right
-        {{10, 20}, {13, 27}, 2, {10, 20, 3, 7}},                        // a 2x screen: twice the pixels
-        {{0, bottom - 30}, {60, bottom}, 1, {0, bottom - 30, 60, 30}},  // the bar reaches past the screen
+        {{100, 120}, {300, 220}, 1, {100, 120, 200, 100}, under},  // down and to the right
+        {{300, 220}, {100, 120}, 1, {100, 120, 200, 100}, under},  // up and to the left
+        {{300, 120}, {100, 220}, 1, {100, 120, 200, 100}, under},  // down and to the left
+        {{100, 220}, {300, 120}, 1, {100, 120, 200, 100}, under},  // up and to the right
+        // A 2x screen: twice the pixels; the bar stays on the screen at its left edge.
+        {{10, 20}, {13, 27}, 2, {10, 20, 3, 7}, {0, 27, 160, 40}},
+        // No room under the region: the bar goes above it.
+        {{0, bottom - 30}, {60, bottom}, 1, {0, bottom - 30, 60, 30}, {0, bottom - 70, 160, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.from.x() << "," << c.from.y() << " -> " << c.to.x()
@@ -145,8 +149,7 @@ TEST_F(RegionCapture, EveryDirectionOfADragCutsTheSameRegionAtDevicePixelsWithTh
         EXPECT_EQ(selector->startPoint(), c.from);
         EXPECT_EQ(selector->endPoint(), c.to);
         ASSERT_NE(selector->operaView(), nullptr);
-        EXPECT_EQ(selector->operaView()->geometry(),
-                  QRect(c.points.right() + 1 - 160, c.points.bottom() + 1, 160, 40));
+        EXPECT_EQ(selector->operaView()->geometry(), c.bar);
     }
 }
 
@@ -401,6 +404,30 @@ TEST_F(RegionRecognition, ThePressReturnsBeforeThePictureIsEncodedAndTheRequestF
     EXPECT_EQ(rgb(QImage::fromData(png, "PNG")), rgb(selector->capImage()));
 }
 
+TEST_F(RegionRecognition, APictureThatCannotBeEncodedIsLoggedAndNothingIsSent) {
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    // This Qt's PNG encoder takes every picture a screen gives (it fails only when memory runs out): an
+    // encoding that gives nothing stands in for it.
+    selector->setOcrEncodingForTesting([](const QImage&) { return QString(); });
+    captureRegion();
+    press(ScreenshotOperaView::kRecogniseTag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lines.join('\n').contains("cannot be encoded"); }, 10000))
+        << qPrintable(lines.join('\n'));
+    EXPECT_FALSE(textWindow()->isVisible());
+
+    // With the real encoding again, the next region is the first request that the service sees.
+    selector->setOcrEncodingForTesting(nullptr);
+    ocrPeer.enqueue(test::ScriptedHttpReply::json(R"({"words_result_num":0,"words_result":[]})"));
+    captureRegion({40, 50}, {240, 130});
+    press(ScreenshotOperaView::kRecogniseTag);
+    ASSERT_TRUE(ocrPeer.waitForRequests(1));
+    const QByteArray png =
+        QByteArray::fromBase64(ocrPeer.requests().first().formFields().value("image").toLatin1());
+    EXPECT_EQ(rgb(QImage::fromData(png, "PNG")),
+              rgb(FakeScreenGrabber::gradient(screenSize()).copy(40, 50, 200, 80)));
+}
+
 TEST_F(RegionRecognition, AReplyWithoutTextIsLoggedAndOpensNoWindow) {
     struct Case {
         QByteArray reply;
@@ -425,6 +452,40 @@ TEST_F(RegionRecognition, AReplyWithoutTextIsLoggedAndOpensNoWindow) {
             << qPrintable(lines.join('\n'));
         EXPECT_FALSE(textWindow()->isVisible());
         EXPECT_TRUE(translations.requests.empty());
+    }
+}
+
+TEST(CaptureBar, StaysOnTheScreenNextToTheRegionAtEveryEdgeAndCorner) {
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        const char* where;
+        QRect region, bar;
+    };
+    const std::vector<Case> cases = {
+        {"middle: under, right edges aligned", {500, 300, 200, 100}, {540, 400, 160, 40}},
+        {"top edge", {500, 0, 200, 100}, {540, 100, 160, 40}},
+        {"exactly room under it", {500, 660, 200, 100}, {540, 760, 160, 40}},
+        {"bottom edge: above", {500, 680, 200, 100}, {540, 640, 160, 40}},
+        {"left edge, narrower than the bar", {0, 300, 60, 100}, {0, 400, 160, 40}},
+        {"near the left edge", {50, 300, 100, 100}, {0, 400, 160, 40}},
+        {"right edge", {1180, 300, 100, 100}, {1120, 400, 160, 40}},
+        {"top-left corner", {0, 0, 60, 50}, {0, 50, 160, 40}},
+        {"top-right corner", {1200, 0, 80, 50}, {1120, 50, 160, 40}},
+        {"bottom-left corner", {0, 770, 60, 30}, {0, 730, 160, 40}},
+        {"bottom-right corner", {1200, 770, 80, 30}, {1120, 730, 160, 40}},
+        {"no room above or under: inside", {100, 0, 300, 790}, {240, 750, 160, 40}},
+        {"the whole screen", screen, {1120, 760, 160, 40}},
+        {"a full-height strip at the left edge", {0, 0, 60, 800}, {0, 760, 160, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QRect bar = operaViewFrame(c.region, screen);
+        EXPECT_EQ(bar, c.bar);
+        EXPECT_TRUE(screen.contains(bar));
+        // Next to the region: under it, above it, or inside it on its bottom edge, and beside its columns.
+        EXPECT_TRUE(bar.top() == c.region.bottom() + 1 || bar.bottom() + 1 == c.region.top() ||
+                    (bar.bottom() == c.region.bottom() && bar.top() >= c.region.top()));
+        EXPECT_TRUE(bar.left() <= c.region.right() && bar.right() >= c.region.left());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "fakes/FakeFrontWindow.h"
 #include "fakes/FakeGlobalInput.h"
 #include "fakes/FakePrimarySelection.h"
+#include "fakes/FakeSystemAppearance.h"
 #include "fakes/RecordingUrlOpener.h"
 #include "foundation/DarkModeManager.h"
 #include "foundation/LanguageManger.h"
@@ -13,10 +14,12 @@
 #include "support/TestEnvironment.h"
 #include "translate/EngineTestSupport.h"
 #include "translate/StartUpRelabel.h"
+#include "translate/TextInk.h"
 #include "translate/engines/BaiduTranslate.h"
 #include "translate/engines/Translate.h"
 #include "translate/models/OCRResult.h"
 #include "translate/models/TranslateResult.h"
+#include "translate/models/TranslateWordResult.h"
 #include "translate/panel/PanelPlacement.h"
 #include "translate/panel/Selection.h"
 #include "translate/panel/TranslateViewController.h"
@@ -104,10 +107,11 @@ class ScriptedEngine : public Translate {
         request.completion(request.recognised, result, std::nullopt);
     }
 
-    void answer(size_t index, QStringList lines) {
+    void answer(size_t index, QStringList lines, std::shared_ptr<TranslateWordResult> entry = nullptr) {
         auto result = std::make_shared<TranslateResult>();
         result->text = requests.at(index).text;
         result->normalResults = std::move(lines);
+        result->wordResult = std::move(entry);
         requests.at(index).completion(result, std::nullopt);
     }
     // Returns the description that the panel shows.
@@ -898,4 +902,105 @@ TEST(TranslationPanel, Screenshot) {
         shoot("error");
     }
     DarkModeManager::shared()->setSystemDarkMode(false);
+}
+
+namespace {
+
+// The desktop's appearance, which the program follows as it follows the real desktop's announcements.
+test::FakeSystemAppearance& desktopAppearance(bool dark) {
+    auto& appearance = Seam<SystemAppearance>::install(std::make_unique<test::FakeSystemAppearance>());
+    DarkModeManager::shared()->monitor();
+    appearance.announce(dark);
+    return appearance;
+}
+
+// Whether two colours are the same to within the rounding of the text's smoothing.
+bool sameColour(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+}
+
+}  // namespace
+
+// The language pop-ups' titles are "#333333" in light appearance and white in dark, in a panel built in
+// either appearance and after every switch of the desktop's appearance.
+TEST(PanelAppearance, ThePopUpTitlesAreDarkGreyInLightAndWhiteInDark) {
+    for (const bool builtDark : {false, true}) {
+        SCOPED_TRACE(builtDark ? "built dark" : "built light");
+        test::FakeSystemAppearance& appearance = desktopAppearance(builtDark);
+        Panel panel;
+        panel.controller->ensureShowAtMouseLocation();
+        for (const bool dark : {builtDark, !builtDark, builtDark}) {
+            SCOPED_TRACE(dark ? "shown dark" : "shown light");
+            appearance.announce(dark);
+            QCoreApplication::processEvents();
+            const QImage shot = panel.window().grab().toImage();
+            for (PopUpButton* popUp :
+                 {panel.content().fromLanguageButton(), panel.content().toLanguageButton()}) {
+                SCOPED_TRACE(qPrintable(popUp->title()));
+                const test::TextInk title = test::textInk(shot, &panel.window(), popUp->textField());
+                EXPECT_TRUE(sameColour(title.ink, QColor(dark ? "#FFFFFF" : "#333333")))
+                    << qPrintable(title.ink.name()) << " on " << qPrintable(title.background.name());
+            }
+        }
+    }
+}
+
+// Every text of the panel and of its result views (a plain answer, a dictionary entry, an error, a state
+// with an action) stands out from its background, in a panel built in either appearance and after a switch.
+// The bound lies below the panel's faintest designed text (small grey "#999999" on "#EEEEEE", about 2.3 once
+// smoothed) and above dark text on the dark panel (black on "#333435", 1.7).
+TEST(PanelAppearance, EveryTextStandsOutFromItsBackground) {
+    TranslateWordResult entry;
+    entry.phonetics = {{"英", "wɜːd", "https://a.example/uk.mp3"}};
+    entry.parts = {{"n.", {"单词", "话语"}}};
+    entry.exchanges = {{"复数", {"words"}}};
+    entry.simpleWords = {{"wordy", "adj.", {"冗长的"}}};
+    using Show = std::function<void(Panel&)>;
+    const std::vector<std::pair<const char*, Show>> states = {
+        {"plain answer",
+         [](Panel& panel) {
+             panel.content().translateText("hello");
+             panel.engine->answer(panel.engine->requests.size() - 1, {"你好"});
+         }},
+        {"dictionary entry",
+         [&entry](Panel& panel) {
+             panel.content().translateText("word");
+             panel.engine->answer(panel.engine->requests.size() - 1, {"单词"},
+                                  std::make_shared<TranslateWordResult>(entry));
+         }},
+        {"error",
+         [](Panel& panel) {
+             panel.content().translateText("hello");
+             panel.engine->fail(panel.engine->requests.size() - 1, "网络请求失败");
+         }},
+        {"state with an action",
+         [](Panel& panel) {
+             panel.content().resetWithState("划词翻译没有获取到文本", "", "可能的原因 →", [] {});
+         }},
+    };
+    for (const bool builtDark : {false, true}) {
+        test::FakeSystemAppearance& appearance = desktopAppearance(builtDark);
+        Panel panel;
+        panel.controller->ensureShowAtMouseLocation();
+        for (const auto& [state, show] : states) {
+            show(panel);
+            for (const bool dark : {builtDark, !builtDark}) {
+                SCOPED_TRACE(testing::Message() << state << ", built " << (builtDark ? "dark" : "light")
+                                                << ", shown " << (dark ? "dark" : "light"));
+                appearance.announce(dark);
+                QCoreApplication::processEvents();
+                const QImage shot = panel.window().grab().toImage();
+                QStringList names;
+                const QList<QWidget*> texts = test::shownTexts(&panel.window(), &names);
+                EXPECT_GE(texts.size(), 4);
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    const test::TextInk text = test::textInk(shot, &panel.window(), texts[i]);
+                    EXPECT_GE(text.contrast(), 2.0)
+                        << qPrintable(names[i]) << ": " << qPrintable(text.ink.name()) << " on "
+                        << qPrintable(text.background.name());
+                }
+            }
+            appearance.announce(builtDark);
+        }
+    }
 }

@@ -21,9 +21,18 @@ QRect selectionRect(QPoint start, QPoint end) {
     return {qMin(start.x(), end.x()), qMin(start.y(), end.y()), width, height};
 }
 
-QRect operaViewFrame(const QRect& selection) {
-    return {selection.x() + selection.width() - kBarWidth, selection.y() + selection.height(), kBarWidth,
-            kBarHeight};
+QRect operaViewFrame(const QRect& selection, const QRect& screen) {
+    const int screenEnd = screen.y() + screen.height();
+    const int below = selection.y() + selection.height();
+    int y = below;
+    if (below + kBarHeight > screenEnd) {
+        const int above = selection.y() - kBarHeight;
+        y = above >= screen.y() ? above : below - kBarHeight;
+    }
+    const int x = selection.x() + selection.width() - kBarWidth;
+    // qMax last: on a screen smaller than the bar, the bar's top-left corner stays on it.
+    return {qMax(screen.x(), qMin(x, screen.x() + screen.width() - kBarWidth)),
+            qMax(screen.y(), qMin(y, screenEnd - kBarHeight)), kBarWidth, kBarHeight};
 }
 
 QImage cropAtDevicePixels(const QImage& picture, const QRect& pointsRect) {

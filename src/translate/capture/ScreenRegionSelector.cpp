@@ -116,8 +116,9 @@ void ScreenRegionSelector::captureCompletion(const QImage& picture, QPoint start
 }
 
 void ScreenRegionSelector::createOperaView() {
-    operaView_ =
-        new ScreenshotOperaView(operaViewFrame(selectionRect(startPoint_, endPoint_)), mainWindow_.get());
+    // The overlay covers the screen: its rectangle is the screen in the bar's coordinates.
+    operaView_ = new ScreenshotOperaView(
+        operaViewFrame(selectionRect(startPoint_, endPoint_), mainWindow_->rect()), mainWindow_.get());
     operaView_->setDelegate(this);
     operaView_->show();
 }
@@ -149,14 +150,24 @@ void ScreenRegionSelector::imageUpdate() {
     }
     // Encoding a large region, and encoding it again while it is scaled down to the service's limits, takes
     // long: it runs on a worker thread, and the request is sent from the main thread.
-    QThreadPool::globalInstance()->start([picture = capImage_] {
-        const QString image = ocrImageBase64(picture);
+    auto encode = ocrEncoding_ ? ocrEncoding_ : [](const QImage& picture) { return ocrImageBase64(picture); };
+    QThreadPool::globalInstance()->start([picture = capImage_, encode = std::move(encode)] {
+        const QString image = encode(picture);
         runOnMainThread([image] {
+            // A picture that cannot be encoded is not sent: the service could only refuse an empty image.
+            if (image.isEmpty()) {
+                KXLog("text recognition: the picture cannot be encoded; nothing is sent");
+                return;
+            }
             KXHttpRequestManager::sharedKXHttpRequestManager()->baiduCharacterRecognitionWithImageUrlcode(
                 image, [](const QJsonValue& reply) { sharedScreenRegionSelector()->translatoras(reply); },
                 [](const NetError&) {});
         });
     });
+}
+
+void ScreenRegionSelector::setOcrEncodingForTesting(std::function<QString(const QImage&)> encoding) {
+    ocrEncoding_ = std::move(encoding);
 }
 
 void ScreenRegionSelector::translatoras(const QJsonValue& reply) {

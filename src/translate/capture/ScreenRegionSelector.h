@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace sorvel {
@@ -42,6 +43,10 @@ class ScreenRegionSelector : public ScreenshotOperaViewDelagate {
     const QImage& capImage() const { return capImage_; }
     QPoint startPoint() const { return startPoint_; }
     QPoint endPoint() const { return endPoint_; }
+    // Replaces the encoding of the picture for text recognition (ocrImageBase64 until then): tests stand in
+    // for a picture that the encoder refuses, which no screen gives on demand. Null restores the real one.
+    void setOcrEncodingForTesting(std::function<QString(const QImage&)> encoding);
+
     // The overlay and its parts while the tool is open (null otherwise), for tests and screenshots.
     QWidget* mainWindow() const;
     ScreenRegionView* scrReView() const { return scrReView_; }
@@ -62,6 +67,7 @@ class ScreenRegionSelector : public ScreenshotOperaViewDelagate {
     QPointer<ScreenRegionView> scrReView_;
     QPointer<ScreenshotOperaView> operaView_;
     QImage capImage_;
+    std::function<QString(const QImage&)> ocrEncoding_;
     SpeechParsingManager* spManager_ = nullptr;
     QPoint startPoint_;
     QPoint endPoint_;

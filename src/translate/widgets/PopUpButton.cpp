@@ -36,6 +36,9 @@ PopUpButton::PopUpButton(QWidget* parent) : QPushButton(parent) {
     textField_ = new QLabel(this);
     textField_->setFont(systemFontOfSize(12));
     textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A label inside a button draws with the button's text role unless told otherwise: it keeps its own,
+    // which the colour pair sets.
+    textField_->setForegroundRole(QPalette::WindowText);
     followColorPair(textField_, QPalette::WindowText, "#333333", "#FFFFFF");
     row->addWidget(textField_);
     imageView_ = new QLabel(this);
