@@ -21,6 +21,10 @@ const QString kMouseAddress = "11:22:33:44:55:66";
 const QString kMouse = "/org/bluez/hci0/dev_11_22_33_44_55_66";
 const QString kServiceUuid = "0783FFF0-8535-B5A0-7140-A304D2495CB8";
 const QString kCommandUuid = "0783B03D-8535-B5A0-7140-A304D2495CB8";
+// What BlueZ does on StartNotify and StopNotify: the characteristic tells that its notifications are on or
+// off.
+const QString kNotifyingCode =
+    "self.UpdateProperties('org.bluez.GattCharacteristic1', {'Notifying': dbus.Boolean(%1)})";
 
 // The Bluetooth link on the real BlueZ backend, over the mock BlueZ on a private bus. The clock is virtual,
 // so a tick of the link's one-second wait is one step of the test; the bus and BlueZ's signals are real.
@@ -50,13 +54,15 @@ class BluetoothOnBluez : public testing::Test {
                         {"Device", QVariant::fromValue(QDBusObjectPath(kMouse))},
                         {"Primary", true}},
                        {});
-        mock.addObject(
-            command, "org.bluez.GattCharacteristic1",
-            {{"UUID", kCommandUuid.toLower()},
-             {"Service", QVariant::fromValue(QDBusObjectPath(service))},
-             {"Flags", QStringList{"write-without-response", "notify"}},
-             {"Value", QByteArray()}},
-            {{"StartNotify", "", "", ""}, {"StopNotify", "", "", ""}, {"WriteValue", "aya{sv}", "", ""}});
+        mock.addObject(command, "org.bluez.GattCharacteristic1",
+                       {{"UUID", kCommandUuid.toLower()},
+                        {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+                        {"Flags", QStringList{"write-without-response", "notify"}},
+                        {"Value", QByteArray()},
+                        {"Notifying", false}},
+                       {{"StartNotify", "", "", kNotifyingCode.arg("True")},
+                        {"StopNotify", "", "", kNotifyingCode.arg("False")},
+                        {"WriteValue", "aya{sv}", "", ""}});
         mock.announce(service);
         mock.announce(command);
         mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
@@ -134,6 +140,30 @@ TEST_F(BluetoothOnBluez, IdleTicksAskBlueZNothingAndAMouseThatConnectsIsFoundOnT
     ASSERT_TRUE(centralSeesTheMouse());
     tick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
+}
+
+// A key held on the mouse never sends its release once BlueZ has lost the mouse: the link tells the key
+// dispatcher so, once for the mouse, and not for another device that goes.
+TEST_F(BluetoothOnBluez, TheMouseDroppingOffTellsTheKeyDispatcherTheBluetoothLinkIsGone) {
+    addAdapterMouseAndKeyboard();
+    mock.update(kMouse, "org.bluez.Device1", {{"ServicesResolved", true}});
+    mock.bluez("ConnectDevice", {"hci0", kMouseAddress});
+    BluetoothService* service = startWaiting();
+    ASSERT_TRUE(centralSeesTheMouse());
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
+    auto& dispatcher = static_cast<test::RecordingKeyDispatcher&>(Seam<KeyDispatcher>::get());
+
+    mock.bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:77"});  // the keyboard
+    deliver();
+    EXPECT_TRUE(dispatcher.linksLost.empty());
+
+    // As BlueZ reports a mouse that went out of range: its notifications stop and it is no longer connected.
+    mock.update(kMouse + "/service0010/char0011", "org.bluez.GattCharacteristic1", {{"Notifying", false}});
+    mock.update(kMouse, "org.bluez.Device1", {{"Connected", false}, {"ServicesResolved", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->connected(); }, 5000));
+    deliver();
+    EXPECT_EQ(dispatcher.linksLost, std::vector<bool>{true});
 }
 
 TEST_F(BluetoothOnBluez, AfterBlueZRestartsTheMouseIsFoundOnTheFirstTick) {

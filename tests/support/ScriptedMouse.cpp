@@ -6,9 +6,11 @@
 #include "foundation/KXUserInfoData.h"
 #include "support/AudioFixtures.h"
 
+#include <QDBusObjectPath>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace sorvel::test {
 
@@ -20,6 +22,15 @@ constexpr const char* kCommandUuid = "FFF0";
 
 KXMouseInfoItem* mouseRecord() {
     return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+}
+
+// Hands `sbc` to `send` in notifications of `framesPerNotification` frames each.
+void inNotifications(const QByteArray& sbc, int framesPerNotification,
+                     const std::function<void(const QByteArray&)>& send) {
+    const int step = framesPerNotification * MouseReport::SbcFrameSize;
+    for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
+        send(sbc.mid(offset, step));
+    }
 }
 
 }  // namespace
@@ -60,10 +71,75 @@ void ScriptedBluetoothMouse::audio(const QByteArray& frames) {
 }
 
 void ScriptedBluetoothMouse::stream(const QByteArray& sbc, int framesPerNotification) {
-    const int step = framesPerNotification * MouseReport::SbcFrameSize;
-    for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
-        audio(sbc.mid(offset, step));
+    inNotifications(sbc, framesPerNotification, [this](const QByteArray& frames) { audio(frames); });
+}
+
+ScriptedBluezMouse::ScriptedBluezMouse(MockBluez& bluez) : bluez_(bluez) {
+    bluez_.bluez("AddAdapter", {"hci0", "desk"});
+    bluez_.bluez("AddDevice", {"hci0", kAddress, "Varnel M1"});
+    bluez_.update(kDevicePath, "org.bluez.Device1",
+                  {{"UUIDs", QStringList{QString(kServiceUuid).toLower()}}});
+    const QString service = QString(kDevicePath) + "/service0010";
+    bluez_.addObject(service, "org.bluez.GattService1",
+                     {{"UUID", QString(kServiceUuid).toLower()},
+                      {"Device", QVariant::fromValue(QDBusObjectPath(kDevicePath))},
+                      {"Primary", true}},
+                     {});
+    // BlueZ turns the characteristic's Notifying on and off with StartNotify and StopNotify.
+    const QString notifying =
+        "self.UpdateProperties('org.bluez.GattCharacteristic1', {'Notifying': dbus.Boolean(%1)})";
+    bluez_.addObject(commandPath(), "org.bluez.GattCharacteristic1",
+                     {{"UUID", "0000fff0-0000-1000-8000-00805f9b34fb"},
+                      {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+                      {"Flags", QStringList{"write-without-response", "write", "notify"}},
+                      {"Value", QByteArray()},
+                      {"Notifying", false}},
+                     {{"StartNotify", "", "", notifying.arg("True")},
+                      {"StopNotify", "", "", notifying.arg("False")},
+                      {"WriteValue", "aya{sv}", "", ""}});
+    bluez_.announce(service);
+    bluez_.announce(commandPath());
+}
+
+QString ScriptedBluezMouse::commandPath() const {
+    return QString(kDevicePath) + "/service0010/char0011";
+}
+
+bool ScriptedBluezMouse::connect(int timeoutMs) {
+    const int requestsBefore = bluez_.callCount(commandPath(), "WriteValue");
+    bluez_.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
+    bluez_.bluez("ConnectDevice", {"hci0", kAddress});
+    BluetoothService::sharedManager();
+    if (!QTest::qWaitFor([&] { return bluez_.callCount(commandPath(), "WriteValue") > requestsBefore; },
+                         timeoutMs)) {
+        return false;
     }
+    // Model 265 (bytes 6 and 9 in the two-byte form), serial 12 34 56 78 90 AB.
+    notify(QByteArray::fromHex("0a0100500300092312011234567890ab"));
+    return QTest::qWaitFor([] { return !mouseRecord()->sn().isEmpty() && mouseRecord()->deviceNum() == 265; },
+                           timeoutMs);
+}
+
+void ScriptedBluezMouse::dropOff() {
+    bluez_.update(commandPath(), "org.bluez.GattCharacteristic1", {{"Notifying", false}});
+    bluez_.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", false}});
+    bluez_.bluez("DisconnectDevice", {"hci0", kAddress});
+}
+
+void ScriptedBluezMouse::key(quint8 code) {
+    notify(keyReport(code));
+}
+
+void ScriptedBluezMouse::audio(const QByteArray& frames) {
+    notify(frames);
+}
+
+void ScriptedBluezMouse::notify(const QByteArray& value) {
+    bluez_.update(commandPath(), "org.bluez.GattCharacteristic1", {{"Value", value}});
+}
+
+void ScriptedBluezMouse::stream(const QByteArray& sbc, int framesPerNotification) {
+    inNotifications(sbc, framesPerNotification, [this](const QByteArray& frames) { audio(frames); });
 }
 
 ScriptedUsbReceiver::ScriptedUsbReceiver(FakeHidManager& hid) : hid_(hid) {
