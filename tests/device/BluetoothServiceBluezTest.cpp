@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusObjectPath>
 #include <QTest>
 
 using namespace sorvel;
@@ -21,10 +20,6 @@ const QString kMouseAddress = "11:22:33:44:55:66";
 const QString kMouse = "/org/bluez/hci0/dev_11_22_33_44_55_66";
 const QString kServiceUuid = "0783FFF0-8535-B5A0-7140-A304D2495CB8";
 const QString kCommandUuid = "0783B03D-8535-B5A0-7140-A304D2495CB8";
-// What BlueZ does on StartNotify and StopNotify: the characteristic tells that its notifications are on or
-// off.
-const QString kNotifyingCode =
-    "self.UpdateProperties('org.bluez.GattCharacteristic1', {'Notifying': dbus.Boolean(%1)})";
 
 // The Bluetooth link on the real BlueZ backend, over the mock BlueZ on a private bus. The clock is virtual,
 // so a tick of the link's one-second wait is one step of the test; the bus and BlueZ's signals are real.
@@ -47,24 +42,7 @@ class BluetoothOnBluez : public testing::Test {
         mock.bluez("AddDevice", {"hci0", kMouseAddress, "Varnel Mouse"});
         mock.update(kMouse, "org.bluez.Device1",
                     {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb", kServiceUuid.toLower()}}});
-        const QString service = kMouse + "/service0010";
-        const QString command = service + "/char0011";
-        mock.addObject(service, "org.bluez.GattService1",
-                       {{"UUID", kServiceUuid.toLower()},
-                        {"Device", QVariant::fromValue(QDBusObjectPath(kMouse))},
-                        {"Primary", true}},
-                       {});
-        mock.addObject(command, "org.bluez.GattCharacteristic1",
-                       {{"UUID", kCommandUuid.toLower()},
-                        {"Service", QVariant::fromValue(QDBusObjectPath(service))},
-                        {"Flags", QStringList{"write-without-response", "notify"}},
-                        {"Value", QByteArray()},
-                        {"Notifying", false}},
-                       {{"StartNotify", "", "", kNotifyingCode.arg("True")},
-                        {"StopNotify", "", "", kNotifyingCode.arg("False")},
-                        {"WriteValue", "aya{sv}", "", ""}});
-        mock.announce(service);
-        mock.announce(command);
+        mock.addGattService(kMouse, kServiceUuid, kCommandUuid, {"write-without-response", "notify"});
         mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
         mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
     }
@@ -159,7 +137,8 @@ TEST_F(BluetoothOnBluez, TheMouseDroppingOffTellsTheKeyDispatcherTheBluetoothLin
     EXPECT_TRUE(dispatcher.linksLost.empty());
 
     // As BlueZ reports a mouse that went out of range: its notifications stop and it is no longer connected.
-    mock.update(kMouse + "/service0010/char0011", "org.bluez.GattCharacteristic1", {{"Notifying", false}});
+    mock.update(test::MockBluez::characteristicPath(kMouse), "org.bluez.GattCharacteristic1",
+                {{"Notifying", false}});
     mock.update(kMouse, "org.bluez.Device1", {{"Connected", false}, {"ServicesResolved", false}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service->connected(); }, 5000));
     deliver();

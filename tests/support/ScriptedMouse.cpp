@@ -6,7 +6,6 @@
 #include "foundation/KXUserInfoData.h"
 #include "support/AudioFixtures.h"
 
-#include <QDBusObjectPath>
 #include <QTest>
 
 #include <cmath>
@@ -79,45 +78,31 @@ ScriptedBluezMouse::ScriptedBluezMouse(MockBluez& bluez) : bluez_(bluez) {
     bluez_.bluez("AddDevice", {"hci0", kAddress, "Varnel M1"});
     bluez_.update(kDevicePath, "org.bluez.Device1",
                   {{"UUIDs", QStringList{QString(kServiceUuid).toLower()}}});
-    const QString service = QString(kDevicePath) + "/service0010";
-    bluez_.addObject(service, "org.bluez.GattService1",
-                     {{"UUID", QString(kServiceUuid).toLower()},
-                      {"Device", QVariant::fromValue(QDBusObjectPath(kDevicePath))},
-                      {"Primary", true}},
-                     {});
-    // BlueZ turns the characteristic's Notifying on and off with StartNotify and StopNotify.
-    const QString notifying =
-        "self.UpdateProperties('org.bluez.GattCharacteristic1', {'Notifying': dbus.Boolean(%1)})";
-    bluez_.addObject(commandPath(), "org.bluez.GattCharacteristic1",
-                     {{"UUID", "0000fff0-0000-1000-8000-00805f9b34fb"},
-                      {"Service", QVariant::fromValue(QDBusObjectPath(service))},
-                      {"Flags", QStringList{"write-without-response", "write", "notify"}},
-                      {"Value", QByteArray()},
-                      {"Notifying", false}},
-                     {{"StartNotify", "", "", notifying.arg("True")},
-                      {"StopNotify", "", "", notifying.arg("False")},
-                      {"WriteValue", "aya{sv}", "", ""}});
-    bluez_.announce(service);
-    bluez_.announce(commandPath());
+    bluez_.addGattService(kDevicePath, kServiceUuid, "0000fff0-0000-1000-8000-00805f9b34fb",
+                          {"write-without-response", "write", "notify"});
 }
 
 QString ScriptedBluezMouse::commandPath() const {
-    return QString(kDevicePath) + "/service0010/char0011";
+    return MockBluez::characteristicPath(kDevicePath);
 }
 
-bool ScriptedBluezMouse::connect(int timeoutMs) {
+bool ScriptedBluezMouse::connect(const std::function<bool()>& replyTaken, int timeoutMs) {
     const int requestsBefore = bluez_.callCount(commandPath(), "WriteValue");
     bluez_.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
     bluez_.bluez("ConnectDevice", {"hci0", kAddress});
-    BluetoothService::sharedManager();
     if (!QTest::qWaitFor([&] { return bluez_.callCount(commandPath(), "WriteValue") > requestsBefore; },
                          timeoutMs)) {
         return false;
     }
     // Model 265 (bytes 6 and 9 in the two-byte form), serial 12 34 56 78 90 AB.
     notify(QByteArray::fromHex("0a0100500300092312011234567890ab"));
-    return QTest::qWaitFor([] { return !mouseRecord()->sn().isEmpty() && mouseRecord()->deviceNum() == 265; },
-                           timeoutMs);
+    return QTest::qWaitFor(replyTaken, timeoutMs);
+}
+
+bool ScriptedBluezMouse::connect(int timeoutMs) {
+    BluetoothService::sharedManager();
+    return connect([] { return !mouseRecord()->sn().isEmpty() && mouseRecord()->deviceNum() == 265; },
+                   timeoutMs);
 }
 
 void ScriptedBluezMouse::dropOff() {

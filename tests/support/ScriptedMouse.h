@@ -41,8 +41,10 @@ class ScriptedBluezMouse {
   public:
     explicit ScriptedBluezMouse(MockBluez& bluez);
 
-    // BlueZ connects the mouse; waits until the link asks for the information and answers it; true once the
-    // link has read the reply.
+    // BlueZ connects the mouse; once a link asks for the information the mouse answers it; true once
+    // `replyTaken` says that the link has read the reply.
+    bool connect(const std::function<bool()>& replyTaken, int timeoutMs);
+    // The same with the link of this process, which is started here.
     bool connect(int timeoutMs = 15000);
     // The mouse goes out of range: BlueZ stops its notifications and reports it no longer connected.
     void dropOff();

@@ -90,6 +90,16 @@ class MainRoad : public testing::Test {
             static_cast<SpeechTextWindow*>(SpeechParsingManager::sharedSpeechParsingManager()->window());
         return window->isVisible() ? window->sourceText() : QString();
     }
+    // Plugs the receiver in on a machine without any microphone: the receiver's own audio needs none. The
+    // receiver is a keyboard too: what it types reaches the focused window like any key.
+    bool plugInWithoutMicrophone(ScriptedUsbReceiver& receiver) {
+        PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
+        Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
+        microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
+        receiverKeyboard = std::make_unique<XTestKeySynthesizer>();
+        receiver.onTypePaste = [this] { receiverKeyboard->tap(SynthKey::V, SynthModifierControl); };
+        return receiver.plugIn();
+    }
     // Whether the "speak" prompt or the recognised-text window is still on screen.
     static bool voiceWindowsShown() {
         return KXSpeechViewShow::sharedKXSpeechViewShow()->speechWindow()->isVisible() ||
@@ -106,26 +116,45 @@ class MainRoad : public testing::Test {
             },
             10000);
     }
+    // A press whose link goes away, then a dictation once the link is back: the first recognition hears the
+    // phrase's first frames and recognises kDropped, the second hears the rest and recognises kSpoken.
+    static constexpr const char* kDropped = "words before the drop";
+    static constexpr const char* kSpoken = "hello from the voice mouse";
+    static constexpr qsizetype kSplit = 140 * kFrameSize;
+    static qsizetype splitPcm() { return phraseDecodedPcm().size() * kSplit / phraseSbc().size(); }
+    void scriptRecognitionsAroundADrop() {
+        aiui.setScriptOnEnd(0, {AiuiPeer::result(kDropped, "rpl", true)});
+        aiui.setScriptOnEnd(1, {AiuiPeer::result(kSpoken, "rpl", true)});
+    }
+    // The first recognition runs: its partial text is shown live and the service has all its audio.
+    bool firstRecognitionRuns() {
+        if (!waitForAiuiAudio(1)) {
+            return false;
+        }
+        aiui.send(0, AiuiPeer::result("words", "apd", false));
+        return waitForLiveText("words") &&
+               QTest::qWaitFor([&] { return aiui.connections()[0].audio.size() == splitPcm(); }, 10000);
+    }
     // The link went during a press: within 3 s the prompt and the live-text window are gone, the service has
     // the end of the audio so far, and what it recognised is pasted as on a release.
-    void expectTheRecognitionEndedAsOnARelease(const QElapsedTimer& sinceDrop, const QString& recognised,
-                                               const QByteArray& heard) {
+    void expectTheRecognitionEndedAsOnARelease(const QElapsedTimer& sinceDrop) {
         EXPECT_TRUE(QTest::qWaitFor([] { return !voiceWindowsShown(); }, 3000));
         EXPECT_LE(sinceDrop.elapsed(), 3000);
         ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connections()[0].endReceived; }, 5000));
-        EXPECT_TRUE(target.waitForText(recognised, 15000)) << qPrintable(target.currentText());
-        EXPECT_EQ(pcmMismatch(aiui.connections()[0].audio, heard).toStdString(), "");
+        EXPECT_TRUE(target.waitForText(kDropped, 15000)) << qPrintable(target.currentText());
+        EXPECT_EQ(pcmMismatch(aiui.connections()[0].audio, phraseDecodedPcm().left(splitPcm())).toStdString(),
+                  "");
     }
     // After the link is back, the next dictation was a recognition of its own: a new connection that heard
     // only its own audio, and its text is what followed in the focused window.
-    void expectTheNextDictationWasANewRecognition(const QString& before, const QString& recognised,
-                                                  const QByteArray& heard) {
-        EXPECT_TRUE(target.waitForText(before + recognised, 15000)) << qPrintable(target.currentText());
+    void expectTheNextDictationWasANewRecognition() {
+        EXPECT_TRUE(target.waitForText(QString(kDropped) + kSpoken, 15000))
+            << qPrintable(target.currentText());
         ASSERT_EQ(aiui.connectionCount(), 2);
         const AiuiPeer::Connection& connection = aiui.connections()[1];
         EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
         EXPECT_TRUE(connection.endReceived);
-        EXPECT_EQ(pcmMismatch(connection.audio, heard).toStdString(), "");
+        EXPECT_EQ(pcmMismatch(connection.audio, phraseDecodedPcm().mid(splitPcm())).toStdString(), "");
         EXPECT_EQ(aiui.connections()[0].messagesAfterEnd, 0);
         EXPECT_TRUE(QTest::qWaitFor([] { return !voiceWindowsShown(); }, 3000));
     }
@@ -134,6 +163,7 @@ class MainRoad : public testing::Test {
     FakeBleCentral* central = nullptr;
     FakeHidManager* hid = nullptr;
     XTestKeySynthesizer* keys = nullptr;
+    std::unique_ptr<XTestKeySynthesizer> receiverKeyboard;  // the receiver's keyboard part
     AiuiPeer aiui{kAppId, kApiKey};
     IFlyDictationPeer dictation{kApiKey, kApiSecret};
     PasteTargetProcess target;
@@ -175,16 +205,8 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     aiui.setScriptOnEnd({AiuiPeer::result(spoken, "rpl", true)});
     const QByteArray sbc = phraseSbc();
 
-    // A machine without any microphone: the receiver's own audio needs none.
-    PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
-    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
-    microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
-
     ScriptedUsbReceiver receiver(*hid);
-    // The receiver is a keyboard too: what it types reaches the focused window like any key.
-    XTestKeySynthesizer receiverKeyboard;
-    receiver.onTypePaste = [&] { receiverKeyboard.tap(SynthKey::V, SynthModifierControl); };
-    ASSERT_TRUE(receiver.plugIn());
+    ASSERT_TRUE(plugInWithoutMicrophone(receiver));
 
     receiver.key(0x21);
     // The receiver's audio is heard once the recognition has begun.
@@ -199,7 +221,7 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     EXPECT_TRUE(target.waitForText(spoken, 15000)) << qPrintable(target.currentText());
     EXPECT_EQ(receiver.typedPastes(), 1);
     EXPECT_EQ(clipboardSeenByXclip(), spoken);
-    EXPECT_EQ(receiverKeyboard.pressedKeyCount(), 0);
+    EXPECT_EQ(receiverKeyboard->pressedKeyCount(), 0);
     ASSERT_EQ(aiui.connectionCount(), 1);
     const AiuiPeer::Connection& connection = aiui.connections()[0];
     EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
@@ -265,76 +287,55 @@ TEST_F(MainRoad, ABluetoothMouseThatDropsOffDuringAPressEndsItsRecognitionAndThe
     MockBluez bluez;
     ASSERT_TRUE(bluez.isRunning()) << qPrintable(bluez.error());
     Seam<BleCentral>::install(std::make_unique<BluezCentral>(bluez.connection()));
-    const QString dropped = "words before the drop";
-    const QString spoken = "hello from the voice mouse";
-    aiui.setScriptOnEnd(0, {AiuiPeer::result(dropped, "rpl", true)});
-    aiui.setScriptOnEnd(1, {AiuiPeer::result(spoken, "rpl", true)});
+    scriptRecognitionsAroundADrop();
     const QByteArray sbc = phraseSbc();
-    const qsizetype split = 140 * kFrameSize;
-    const qsizetype splitPcm = phraseDecodedPcm().size() * split / sbc.size();
 
     ScriptedBluezMouse mouse(bluez);
     ASSERT_TRUE(mouse.connect());
     mouse.key(0x21);
-    mouse.stream(sbc.left(split));
-    ASSERT_TRUE(waitForAiuiAudio(1));
-    aiui.send(0, AiuiPeer::result("words", "apd", false));
-    ASSERT_TRUE(waitForLiveText("words")) << qPrintable(liveText());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connections()[0].audio.size() == splitPcm; }, 10000));
+    mouse.stream(sbc.left(kSplit));
+    ASSERT_TRUE(firstRecognitionRuns()) << qPrintable(liveText());
 
     QElapsedTimer sinceDrop;
     sinceDrop.start();
     mouse.dropOff();
-    expectTheRecognitionEndedAsOnARelease(sinceDrop, dropped, phraseDecodedPcm().left(splitPcm));
+    expectTheRecognitionEndedAsOnARelease(sinceDrop);
 
     ASSERT_TRUE(mouse.connect());
     mouse.key(0x21);
-    mouse.stream(sbc.mid(split, sbc.size() - split - 3 * kFrameSize));
+    mouse.stream(sbc.mid(kSplit, sbc.size() - kSplit - 3 * kFrameSize));
     ASSERT_TRUE(waitForAiuiAudio(1, 1));
     mouse.key(0x22);
     mouse.audio(sbc.right(3 * kFrameSize));
-    expectTheNextDictationWasANewRecognition(dropped, spoken, phraseDecodedPcm().mid(splitPcm));
+    expectTheNextDictationWasANewRecognition();
 }
 
 // The same with the USB receiver: it is unplugged while the key is held, and plugged in again.
 TEST_F(MainRoad, AReceiverUnpluggedDuringAPressEndsItsRecognitionAndTheNextOneIsNew) {
-    const QString dropped = "words before the drop";
-    const QString spoken = "hello from the voice mouse";
-    aiui.setScriptOnEnd(0, {AiuiPeer::result(dropped, "rpl", true)});
-    aiui.setScriptOnEnd(1, {AiuiPeer::result(spoken, "rpl", true)});
+    scriptRecognitionsAroundADrop();
     const QByteArray sbc = phraseSbc();
-    const qsizetype split = 140 * kFrameSize;
-    const qsizetype splitPcm = phraseDecodedPcm().size() * split / sbc.size();
-    PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
-    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
-    microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
 
     ScriptedUsbReceiver receiver(*hid);
-    XTestKeySynthesizer receiverKeyboard;
-    receiver.onTypePaste = [&] { receiverKeyboard.tap(SynthKey::V, SynthModifierControl); };
-    ASSERT_TRUE(receiver.plugIn());
+    ASSERT_TRUE(plugInWithoutMicrophone(receiver));
     receiver.key(0x21);
     ASSERT_TRUE(QTest::qWaitFor([] { return UsbManager::sharedUsbManager()->hasPcmCallBack(); }, 5000));
-    receiver.audioFrames(sbc.left(split));
-    ASSERT_TRUE(waitForAiuiAudio(1));
-    aiui.send(0, AiuiPeer::result("words", "apd", false));
-    ASSERT_TRUE(waitForLiveText("words")) << qPrintable(liveText());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connections()[0].audio.size() == splitPcm; }, 10000));
+    receiver.audioFrames(sbc.left(kSplit));
+    ASSERT_TRUE(firstRecognitionRuns()) << qPrintable(liveText());
 
     QElapsedTimer sinceDrop;
     sinceDrop.start();
     hid->remove(ScriptedUsbReceiver::kDevice);
     // With the receiver gone, the program's own Ctrl+V pastes.
-    expectTheRecognitionEndedAsOnARelease(sinceDrop, dropped, phraseDecodedPcm().left(splitPcm));
+    expectTheRecognitionEndedAsOnARelease(sinceDrop);
 
     hid->clearOutputReports();
     ASSERT_TRUE(receiver.plugIn());
     receiver.key(0x21);
     // The receiver's audio goes to the recogniser that listens to it once the new recognition has begun.
     ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connectionCount() == 2; }, 5000));
-    receiver.audioFrames(sbc.mid(split));
+    receiver.audioFrames(sbc.mid(kSplit));
     ASSERT_TRUE(waitForAiuiAudio(1, 1));
     receiver.key(0x22);
-    expectTheNextDictationWasANewRecognition(dropped, spoken, phraseDecodedPcm().mid(splitPcm));
+    expectTheNextDictationWasANewRecognition();
     EXPECT_EQ(receiver.typedPastes(), 1);
 }
