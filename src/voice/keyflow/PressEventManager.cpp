@@ -28,6 +28,23 @@ bool isKeyShortClick() {
     VoiceDeviceServices* device = Seam<VoiceDeviceServices>::tryGet();
     return device && device->isKeyShortClick();
 }
+// The release code of a voice key's press code (22 for 21, 28 for 27, ...); 0 for any other code.
+PressType releaseCodeOf(PressType pressCode) {
+    switch (pressCode) {
+        case PressCode::DictationDown:
+            return PressCode::DictationUp;
+        case PressCode::CommandDown:
+            return PressCode::CommandUp;
+        case PressCode::TranslationDown:
+            return PressCode::TranslationUp;
+        case PressCode::RecordDown:
+            return PressCode::RecordUp;
+        case PressCode::MKeyDown:
+            return PressCode::MKeyUp;
+        default:
+            return PressCode::NoKey;
+    }
+}
 bool isVoiceFunction(qint64 function) {
     return function == PressEventManager::kMKeyVoicePaste ||
            function == PressEventManager::kMKeyVoiceTranslate ||
@@ -140,23 +157,6 @@ void PressEventManager::endAsr() {
     AudioMonitorServiceManger* pipeline = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
     pipeline->setPressType(pressType_);
     pipeline->endAsr();
-}
-
-PressType PressEventManager::releaseCodeOf(PressType pressCode) {
-    switch (pressCode) {
-        case PressCode::DictationDown:
-            return PressCode::DictationUp;
-        case PressCode::CommandDown:
-            return PressCode::CommandUp;
-        case PressCode::TranslationDown:
-            return PressCode::TranslationUp;
-        case PressCode::RecordDown:
-            return PressCode::RecordUp;
-        case PressCode::MKeyDown:
-            return PressCode::MKeyUp;
-        default:
-            return PressCode::NoKey;
-    }
 }
 
 void PressEventManager::linkLost(bool bluetooth) {

@@ -49,8 +49,6 @@ class PressEventManager {
     SpeechParsingManager* spe();
 
     static PressType remapForModel(PressType code, qint64 deviceNum);
-    // The release code of a voice key's press code (22 for 21, 28 for 27, ...); 0 for any other code.
-    static PressType releaseCodeOf(PressType pressCode);
 
   private:
     friend class SharedInstance<PressEventManager>;
