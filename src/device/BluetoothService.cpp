@@ -6,6 +6,7 @@
 #include "device/DeviceIdentification.h"
 #include "device/KXHidHelper.h"
 #include "device/KXMyUtils.h"
+#include "device/KeyDispatcher.h"
 #include "device/UsbManager.h"
 #include "foundation/KXUserInfoData.h"
 #include "foundation/XRLLocalizedString.h"
@@ -293,6 +294,10 @@ void BluetoothService::peripheralHasbeenDisconnected() {
         UsbManager::sharedUsbManager()->askDeviceInfoAgain();
     }
     NotificationCenter::defaultCenter().post("RefreshViewNotification");
+    // A key held down now never sends its release over this link.
+    if (KeyDispatcher* dispatcher = Seam<KeyDispatcher>::tryGet()) {
+        dispatcher->keyLinkLost(true);
+    }
     waitingForConnectMouse();
 }
 

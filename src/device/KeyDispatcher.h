@@ -13,10 +13,15 @@ namespace sorvel {
 // device-information reply); the dispatcher ignores those. `fromBluetooth` tells whether the code came over
 // Bluetooth: the dispatcher's Bluetooth flag (which picks the paste path and skips the microphone gate)
 // follows it.
+//
+// A link that goes away while a key is held never delivers that key's release: each link says so through
+// keyLinkLost(), and the dispatcher ends a recognition that this link's press started as its release would.
 class KeyDispatcher {
   public:
     virtual ~KeyDispatcher() = default;
     virtual void pressEventHandle(PressType code, bool fromBluetooth) = 0;
+    // The link that delivers key codes went away: Bluetooth (`bluetooth` true) or the USB receiver.
+    virtual void keyLinkLost(bool bluetooth) = 0;
 };
 
 }  // namespace sorvel

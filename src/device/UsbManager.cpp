@@ -112,6 +112,13 @@ void UsbManager::robotPenUSBRomveDevice(const HidDeviceInfo& device) {
         deviceRef_.reset();
         infoRequest_.stop();
     }
+    // The interface that carried the keys is gone: a key held down now never sends its release.
+    if (device.id == keyDevice_) {
+        keyDevice_.clear();
+        if (KeyDispatcher* dispatcher = Seam<KeyDispatcher>::tryGet()) {
+            dispatcher->keyLinkLost(false);
+        }
+    }
 }
 
 void UsbManager::robotPenUSBDataHandleWithDeviceRef(const QString& device, const QByteArray& report) {
@@ -124,7 +131,9 @@ void UsbManager::robotPenUSBDataHandleWithDeviceRef(const QString& device, const
         return;
     }
     getHidDataWithBuf(report);
-    pressActionWithBuf(report);
+    if (pressActionWithBuf(report) != PressCode::NoKey) {
+        keyDevice_ = device;
+    }
     if (opened_.contains(device)) {
         setPidAndVidWithDeviceRef(opened_.value(device));
     }
@@ -205,11 +214,12 @@ void UsbManager::getHidDataWithBuf(const QByteArray& report) {
     refreshLater();
 }
 
-void UsbManager::pressActionWithBuf(const QByteArray& report) {
+PressType UsbManager::pressActionWithBuf(const QByteArray& report) {
     const PressType code = BluetoothManager::sharedBluetoothManager()->getEventWith(report);
     if (KeyDispatcher* dispatcher = Seam<KeyDispatcher>::tryGet()) {
         dispatcher->pressEventHandle(code, false);  // a USB press is never a Bluetooth press
     }
+    return code;
 }
 
 void UsbManager::setPidAndVidWithDeviceRef(const HidDeviceInfo& device) {

@@ -72,12 +72,14 @@ class UsbManager {
     void getOtherHidDatasWithBuf(const QByteArray& report);
     void audioDataWithBuf(const QByteArray& report);
     void getHidDataWithBuf(const QByteArray& report);
-    void pressActionWithBuf(const QByteArray& report);
+    // Hands the report's key code (0 for none) to the key dispatcher and returns it.
+    PressType pressActionWithBuf(const QByteArray& report);
     void setPidAndVidWithDeviceRef(const HidDeviceInfo& device);
     void refreshLater();
 
     HidManager& hid_;
     std::optional<HidDeviceInfo> deviceRef_;
+    QString keyDevice_;  // the receiver interface that delivered the latest key code
     QHash<QString, HidDeviceInfo> opened_;
     bool hidDeviceConnected_ = false;
     bool readNextReplyInFull_ = false;

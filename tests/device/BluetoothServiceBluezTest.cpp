@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusObjectPath>
 #include <QTest>
 
 using namespace sorvel;
@@ -43,22 +42,7 @@ class BluetoothOnBluez : public testing::Test {
         mock.bluez("AddDevice", {"hci0", kMouseAddress, "Varnel Mouse"});
         mock.update(kMouse, "org.bluez.Device1",
                     {{"UUIDs", QStringList{"00001812-0000-1000-8000-00805f9b34fb", kServiceUuid.toLower()}}});
-        const QString service = kMouse + "/service0010";
-        const QString command = service + "/char0011";
-        mock.addObject(service, "org.bluez.GattService1",
-                       {{"UUID", kServiceUuid.toLower()},
-                        {"Device", QVariant::fromValue(QDBusObjectPath(kMouse))},
-                        {"Primary", true}},
-                       {});
-        mock.addObject(
-            command, "org.bluez.GattCharacteristic1",
-            {{"UUID", kCommandUuid.toLower()},
-             {"Service", QVariant::fromValue(QDBusObjectPath(service))},
-             {"Flags", QStringList{"write-without-response", "notify"}},
-             {"Value", QByteArray()}},
-            {{"StartNotify", "", "", ""}, {"StopNotify", "", "", ""}, {"WriteValue", "aya{sv}", "", ""}});
-        mock.announce(service);
-        mock.announce(command);
+        mock.addGattService(kMouse, kServiceUuid, kCommandUuid, {"write-without-response", "notify"});
         mock.bluez("AddDevice", {"hci0", "11:22:33:44:55:77", "Keyboard"});
         mock.bluez("ConnectDevice", {"hci0", "11:22:33:44:55:77"});
     }
@@ -134,6 +118,31 @@ TEST_F(BluetoothOnBluez, IdleTicksAskBlueZNothingAndAMouseThatConnectsIsFoundOnT
     ASSERT_TRUE(centralSeesTheMouse());
     tick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
+}
+
+// A key held on the mouse never sends its release once BlueZ has lost the mouse: the link tells the key
+// dispatcher so, once for the mouse, and not for another device that goes.
+TEST_F(BluetoothOnBluez, TheMouseDroppingOffTellsTheKeyDispatcherTheBluetoothLinkIsGone) {
+    addAdapterMouseAndKeyboard();
+    mock.update(kMouse, "org.bluez.Device1", {{"ServicesResolved", true}});
+    mock.bluez("ConnectDevice", {"hci0", kMouseAddress});
+    BluetoothService* service = startWaiting();
+    ASSERT_TRUE(centralSeesTheMouse());
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->connected(); }, 5000));
+    auto& dispatcher = static_cast<test::RecordingKeyDispatcher&>(Seam<KeyDispatcher>::get());
+
+    mock.bluez("DisconnectDevice", {"hci0", "11:22:33:44:55:77"});  // the keyboard
+    deliver();
+    EXPECT_TRUE(dispatcher.linksLost.empty());
+
+    // As BlueZ reports a mouse that went out of range: its notifications stop and it is no longer connected.
+    mock.update(test::MockBluez::characteristicPath(kMouse), "org.bluez.GattCharacteristic1",
+                {{"Notifying", false}});
+    mock.update(kMouse, "org.bluez.Device1", {{"Connected", false}, {"ServicesResolved", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->connected(); }, 5000));
+    deliver();
+    EXPECT_EQ(dispatcher.linksLost, std::vector<bool>{true});
 }
 
 TEST_F(BluetoothOnBluez, AfterBlueZRestartsTheMouseIsFoundOnTheFirstTick) {

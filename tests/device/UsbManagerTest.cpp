@@ -330,6 +330,28 @@ TEST_F(UsbLink, RemovalForgetsTheMouseAndAReplugReadsItAgain) {
     EXPECT_EQ(item()->sn(), "kxwo120056789abc");
 }
 
+// A key held on the receiver never sends its release once the receiver has gone: the removal of the interface
+// that carried the keys tells the key dispatcher so, and no other removal does.
+TEST_F(UsbLink, OnlyTheRemovalOfTheInterfaceThatCarriedTheKeysLosesTheKeyLink) {
+    plugIn();
+    const QString otherInterface = "/dev/hidraw4";
+    hid->attach(FakeHidManager::device(otherInterface, kVid, kPid, "Dravik Inc."));
+    ASSERT_TRUE(hid->isOpen(otherInterface));
+    hid->sendInputReport(kReceiver, reply(1));
+    hid->remove(otherInterface);
+    EXPECT_TRUE(dispatcher->linksLost.empty()) << "no key came from anywhere yet";
+
+    hid->attach(FakeHidManager::device(otherInterface, kVid, kPid, "Dravik Inc."));
+    hid->sendInputReport(kReceiver, hex("0a0000000021"));
+    hid->attach(FakeHidManager::device("/dev/hidraw9", 0x1234, 0x5678));
+    hid->remove("/dev/hidraw9");
+    hid->remove(otherInterface);
+    EXPECT_TRUE(dispatcher->linksLost.empty()) << "the keys' interface is still there";
+
+    hid->remove(kReceiver);
+    EXPECT_EQ(dispatcher->linksLost, std::vector<bool>{false});
+}
+
 TEST_F(UsbLink, RemovingAnUnlistedDeviceChangesNothing) {
     plugIn();
     hid->sendInputReport(kReceiver, reply(1));

@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QTest>
 
 Q_DECLARE_METATYPE(sorvel::test::MockMethod)
@@ -82,6 +83,33 @@ void MockBluez::addObject(const QString& path, const QString& interface, const Q
 
 void MockBluez::announce(const QString& path) {
     callOk("/", kTestMock, "Announce", {QVariant::fromValue(QDBusObjectPath(path))});
+}
+
+QString MockBluez::characteristicPath(const QString& device) {
+    return device + "/service0010/char0011";
+}
+
+void MockBluez::addGattService(const QString& device, const QString& serviceUuid,
+                               const QString& characteristicUuid, const QStringList& characteristicFlags) {
+    const QString service = device + "/service0010";
+    addObject(service, "org.bluez.GattService1",
+              {{"UUID", serviceUuid.toLower()},
+               {"Device", QVariant::fromValue(QDBusObjectPath(device))},
+               {"Primary", true}},
+              {});
+    const QString notifying =
+        "self.UpdateProperties('org.bluez.GattCharacteristic1', {'Notifying': dbus.Boolean(%1)})";
+    addObject(characteristicPath(device), "org.bluez.GattCharacteristic1",
+              {{"UUID", characteristicUuid.toLower()},
+               {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+               {"Flags", characteristicFlags},
+               {"Value", QByteArray()},
+               {"Notifying", false}},
+              {{"StartNotify", "", "", notifying.arg("True")},
+               {"StopNotify", "", "", notifying.arg("False")},
+               {"WriteValue", "aya{sv}", "", ""}});
+    announce(service);
+    announce(characteristicPath(device));
 }
 
 int MockBluez::callCount(const QString& path, const QString& method) {

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -35,6 +36,13 @@ class MockBluez {
                    const QList<MockMethod>& methods);
     // Sends InterfacesAdded for an object that addObject() made, as BlueZ does for every new object.
     void announce(const QString& path);
+    // Adds a primary GATT service of the device at `device` with one characteristic and announces both, as
+    // BlueZ does once it has resolved the device's services. The characteristic takes WriteValue, and
+    // StartNotify and StopNotify turn its Notifying on and off as BlueZ's do.
+    void addGattService(const QString& device, const QString& serviceUuid, const QString& characteristicUuid,
+                        const QStringList& characteristicFlags);
+    // The path of that characteristic.
+    static QString characteristicPath(const QString& device);
     // The number of calls of `method` that the object has taken.
     int callCount(const QString& path, const QString& method);
 

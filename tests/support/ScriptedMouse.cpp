@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace sorvel::test {
 
@@ -20,6 +21,15 @@ constexpr const char* kCommandUuid = "FFF0";
 
 KXMouseInfoItem* mouseRecord() {
     return KXUserInfoData::sharedKXUserInfoData()->mouseInfoItem();
+}
+
+// Hands `sbc` to `send` in notifications of `framesPerNotification` frames each.
+void inNotifications(const QByteArray& sbc, int framesPerNotification,
+                     const std::function<void(const QByteArray&)>& send) {
+    const int step = framesPerNotification * MouseReport::SbcFrameSize;
+    for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
+        send(sbc.mid(offset, step));
+    }
 }
 
 }  // namespace
@@ -60,10 +70,61 @@ void ScriptedBluetoothMouse::audio(const QByteArray& frames) {
 }
 
 void ScriptedBluetoothMouse::stream(const QByteArray& sbc, int framesPerNotification) {
-    const int step = framesPerNotification * MouseReport::SbcFrameSize;
-    for (qsizetype offset = 0; offset < sbc.size(); offset += step) {
-        audio(sbc.mid(offset, step));
+    inNotifications(sbc, framesPerNotification, [this](const QByteArray& frames) { audio(frames); });
+}
+
+ScriptedBluezMouse::ScriptedBluezMouse(MockBluez& bluez) : bluez_(bluez) {
+    bluez_.bluez("AddAdapter", {"hci0", "desk"});
+    bluez_.bluez("AddDevice", {"hci0", kAddress, "Varnel M1"});
+    bluez_.update(kDevicePath, "org.bluez.Device1",
+                  {{"UUIDs", QStringList{QString(kServiceUuid).toLower()}}});
+    bluez_.addGattService(kDevicePath, kServiceUuid, "0000fff0-0000-1000-8000-00805f9b34fb",
+                          {"write-without-response", "write", "notify"});
+}
+
+QString ScriptedBluezMouse::commandPath() const {
+    return MockBluez::characteristicPath(kDevicePath);
+}
+
+bool ScriptedBluezMouse::connect(const std::function<bool()>& replyTaken, int timeoutMs) {
+    const int requestsBefore = bluez_.callCount(commandPath(), "WriteValue");
+    bluez_.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", true}});
+    bluez_.bluez("ConnectDevice", {"hci0", kAddress});
+    if (!QTest::qWaitFor([&] { return bluez_.callCount(commandPath(), "WriteValue") > requestsBefore; },
+                         timeoutMs)) {
+        return false;
     }
+    // Model 265 (bytes 6 and 9 in the two-byte form), serial 12 34 56 78 90 AB.
+    notify(QByteArray::fromHex("0a0100500300092312011234567890ab"));
+    return QTest::qWaitFor(replyTaken, timeoutMs);
+}
+
+bool ScriptedBluezMouse::connect(int timeoutMs) {
+    BluetoothService::sharedManager();
+    return connect([] { return !mouseRecord()->sn().isEmpty() && mouseRecord()->deviceNum() == 265; },
+                   timeoutMs);
+}
+
+void ScriptedBluezMouse::dropOff() {
+    bluez_.update(commandPath(), "org.bluez.GattCharacteristic1", {{"Notifying", false}});
+    bluez_.update(kDevicePath, "org.bluez.Device1", {{"ServicesResolved", false}});
+    bluez_.bluez("DisconnectDevice", {"hci0", kAddress});
+}
+
+void ScriptedBluezMouse::key(quint8 code) {
+    notify(keyReport(code));
+}
+
+void ScriptedBluezMouse::audio(const QByteArray& frames) {
+    notify(frames);
+}
+
+void ScriptedBluezMouse::notify(const QByteArray& value) {
+    bluez_.update(commandPath(), "org.bluez.GattCharacteristic1", {{"Value", value}});
+}
+
+void ScriptedBluezMouse::stream(const QByteArray& sbc, int framesPerNotification) {
+    inNotifications(sbc, framesPerNotification, [this](const QByteArray& frames) { audio(frames); });
 }
 
 ScriptedUsbReceiver::ScriptedUsbReceiver(FakeHidManager& hid) : hid_(hid) {

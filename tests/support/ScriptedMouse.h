@@ -2,6 +2,7 @@
 
 #include "fakes/FakeBleCentral.h"
 #include "fakes/FakeHidManager.h"
+#include "support/MockBluez.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,35 @@ class ScriptedBluetoothMouse {
 
   private:
     FakeBleCentral& central_;
+};
+
+// The same mouse on the mock BlueZ, for the real BlueZ backend: an adapter that knows it, its GATT service
+// and command characteristic; BlueZ connects it, and its notifications are changes of the characteristic's
+// value, as BlueZ signals them.
+class ScriptedBluezMouse {
+  public:
+    explicit ScriptedBluezMouse(MockBluez& bluez);
+
+    // BlueZ connects the mouse; once a link asks for the information the mouse answers it; true once
+    // `replyTaken` says that the link has read the reply.
+    bool connect(const std::function<bool()>& replyTaken, int timeoutMs);
+    // The same with the link of this process, which is started here.
+    bool connect(int timeoutMs = 15000);
+    // The mouse goes out of range: BlueZ stops its notifications and reports it no longer connected.
+    void dropOff();
+    void key(quint8 code);
+    void audio(const QByteArray& frames);
+    void stream(const QByteArray& sbc, int framesPerNotification = 5);
+
+    static constexpr const char* kAddress = "C0:FF:EE:00:12:65";
+    static constexpr const char* kDevicePath = ScriptedBluetoothMouse::kPeripheral;
+
+  private:
+    QString commandPath() const;
+    // A change of the command characteristic's value, as BlueZ signals a notification of the mouse.
+    void notify(const QByteArray& value);
+
+    MockBluez& bluez_;
 };
 
 // The mouse's USB receiver on the fake HID backend: plugged in, it answers the information request, sends key

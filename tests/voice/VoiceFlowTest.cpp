@@ -1,4 +1,5 @@
 #include "fakes/FakeMicrophone.h"
+#include "platform/Log.h"
 #include "voice/VoiceFlowFixture.h"
 #include "voice/VoiceTestSupport.h"
 #include "voice/keyflow/AudioMonitorServiceManger.h"
@@ -150,6 +151,86 @@ TEST_F(VoiceFlowFixture, PressesAtZeroPointEightAndOnePointSixSecondsAreRefusedB
     key(26);
     EXPECT_EQ(AudioMonitorServiceManger::sharedAudioMonitorServiceManger()->pressType(), 26);
     EXPECT_EQ(factory->ends(), 4);
+}
+
+// A link that goes away while a voice key is held never sends the release. When it is the link of the running
+// recognition, that recognition ends as the release would have ended it, and what it recognised is used as
+// the release would use it; a press on the other link goes on until its own release.
+TEST_F(VoiceFlowFixture, ALinkLostDuringAPressEndsItsRecognitionAsTheReleaseWould) {
+    struct Case {
+        const char* name;
+        PressType down;
+        bool pressOverBluetooth;
+        bool lostBluetooth;
+        qint64 mKeyShort;
+        // expected
+        bool ends;
+        PressType releaseSeen;  // the code the pipeline acts on
+        QString pasted;
+    };
+    const QString text = "hello world";
+    const QString tr = "bonjour monde";
+    // clang-format off
+    const Case cases[] = {
+        {"dictation over Bluetooth, Bluetooth lost",       21, true,  true,  0, true,  22, text},
+        {"record key on the receiver, receiver lost",      31, false, false, 0, true,  32, text},
+        {"translation key over Bluetooth, Bluetooth lost", 25, true,  true,  0, true,  26, tr},
+        {"M key paste over Bluetooth, Bluetooth lost",     27, true,  true,  7, true,  28, text},
+        {"dictation over Bluetooth, receiver lost",        21, true,  false, 0, false, 21, ""},
+        {"dictation on the receiver, Bluetooth lost",      21, false, true,  0, false, 21, ""},
+    };
+    // clang-format on
+    factory->scriptAll({Step::partial("hello ", AsrResultTypeAppend)},
+                       {Step::finalReport("world", AsrResultTypeAppend, 300)});
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    auto* prompt = KXSpeechViewShow::sharedKXSpeechViewShow();
+    auto* pressState = PressEventManager::sharedPressEventManager();
+    auto* pipeline = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->shortFunction = c.mKeyShort;
+        clipboard->content.clear();
+        lines.clear();
+        const int beginsBefore = factory->begins();
+        const int endsBefore = factory->ends();
+
+        key(c.down, c.pressOverBluetooth);
+        ASSERT_EQ(factory->begins(), beginsBefore + 1);
+        dispatcher.keyLinkLost(c.lostBluetooth);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(factory->ends(), endsBefore + (c.ends ? 1 : 0));
+        EXPECT_EQ(pressState->hadStart(), !c.ends);
+        EXPECT_EQ(textWindow()->isShow(), !c.ends);
+        EXPECT_EQ(pipeline->pressType(), c.releaseSeen);
+        EXPECT_EQ(lines.filter("link went while a voice key was held").size(), c.ends ? 1 : 0)
+            << lines.join('\n').toStdString();
+        clock->advance(300);  // the final report
+        if (!translations.empty()) {
+            answerTranslation(tr);
+        }
+        clock->advance(800);
+        EXPECT_EQ(clipboard->content, c.pasted);
+        EXPECT_EQ(prompt->isShow(), !c.ends) << "the prompt closes 0.5 s after the end";
+
+        if (!c.ends) {
+            key(c.down + 1, c.pressOverBluetooth);  // the press's own release (its code + 1) still ends it
+            EXPECT_EQ(factory->ends(), endsBefore + 1);
+            clock->advance(300);
+        }
+        // Once the link is back, the next press starts a recognition of its own.
+        clock->advance(2000);
+        key(21, c.pressOverBluetooth);
+        EXPECT_EQ(factory->begins(), beginsBefore + 2);
+        key(22, c.pressOverBluetooth);
+        clock->advance(3000);
+    }
+    // With no recognition running a lost link changes nothing.
+    const int endsBefore = factory->ends();
+    dispatcher.keyLinkLost(true);
+    dispatcher.keyLinkLost(false);
+    EXPECT_EQ(factory->ends(), endsBefore);
+    log::setSinkForTesting(nullptr);
 }
 
 TEST_F(VoiceFlowFixture, FinalTextJoinsTheWindowByItsKindAndAnEmptyTextPastesNothing) {

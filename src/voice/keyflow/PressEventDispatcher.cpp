@@ -10,4 +10,8 @@ void PressEventDispatcher::pressEventHandle(PressType code, bool fromBluetooth) 
     manager->pressEventHandle(code);
 }
 
+void PressEventDispatcher::keyLinkLost(bool bluetooth) {
+    PressEventManager::sharedPressEventManager()->linkLost(bluetooth);
+}
+
 }  // namespace sorvel

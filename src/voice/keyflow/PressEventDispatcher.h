@@ -8,6 +8,7 @@ namespace sorvel {
 class PressEventDispatcher : public KeyDispatcher {
   public:
     void pressEventHandle(PressType code, bool fromBluetooth) override;
+    void keyLinkLost(bool bluetooth) override;
 };
 
 }  // namespace sorvel

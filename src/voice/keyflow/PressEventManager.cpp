@@ -28,6 +28,23 @@ bool isKeyShortClick() {
     VoiceDeviceServices* device = Seam<VoiceDeviceServices>::tryGet();
     return device && device->isKeyShortClick();
 }
+// The release code of a voice key's press code (22 for 21, 28 for 27, ...); 0 for any other code.
+PressType releaseCodeOf(PressType pressCode) {
+    switch (pressCode) {
+        case PressCode::DictationDown:
+            return PressCode::DictationUp;
+        case PressCode::CommandDown:
+            return PressCode::CommandUp;
+        case PressCode::TranslationDown:
+            return PressCode::TranslationUp;
+        case PressCode::RecordDown:
+            return PressCode::RecordUp;
+        case PressCode::MKeyDown:
+            return PressCode::MKeyUp;
+        default:
+            return PressCode::NoKey;
+    }
+}
 bool isVoiceFunction(qint64 function) {
     return function == PressEventManager::kMKeyVoicePaste ||
            function == PressEventManager::kMKeyVoiceTranslate ||
@@ -121,6 +138,8 @@ void PressEventManager::beginAsr() {
     }
     startTime_ = now;
     hadStart_ = true;
+    startedPress_ = pressType_;
+    startedOverBluetooth_ = isBluetooth_;
     KXSpeechViewShow::sharedKXSpeechViewShow()->showSpeechView(voiceText("请说话······"), 0, pressType_);
     AudioMonitorServiceManger* pipeline = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
     pipeline->setPressType(pressType_);
@@ -138,6 +157,17 @@ void PressEventManager::endAsr() {
     AudioMonitorServiceManger* pipeline = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
     pipeline->setPressType(pressType_);
     pipeline->endAsr();
+}
+
+void PressEventManager::linkLost(bool bluetooth) {
+    // A press that the other link carries goes on: its release still comes that way.
+    if (!hadStart_ || startedOverBluetooth_ != bluetooth) {
+        return;
+    }
+    pressType_ = releaseCodeOf(startedPress_);
+    KXLog("the %1 link went while a voice key was held: the recognition ends as on the key's release",
+          bluetooth ? "Bluetooth" : "USB receiver");
+    endAsr();
 }
 
 void PressEventManager::mKeyStart() {

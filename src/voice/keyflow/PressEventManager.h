@@ -39,6 +39,9 @@ class PressEventManager {
 
     void beginAsr();
     void endAsr();
+    // The link (Bluetooth or the USB receiver) went away. When it carried the press of the running
+    // recognition, whose release can no longer come, that recognition ends as the release would end it.
+    void linkLost(bool bluetooth);
     void mKeyStart();
     void mKeyStop();
     void mKeyShort();
@@ -58,6 +61,9 @@ class PressEventManager {
     PressType pressType_ = 0;
     bool hadStart_ = false;
     double startTime_ = 0;
+    // The press code and the link of the accepted start that hadStart_ stands for.
+    PressType startedPress_ = 0;
+    bool startedOverBluetooth_ = false;
 };
 
 }  // namespace sorvel

@@ -8,12 +8,14 @@
 #include "fakes/FakeMicrophone.h"
 #include "foundation/LanguageManger.h"
 #include "platform/Seam.h"
+#include "platform/linux/BluezCentral.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "servers/AiuiPeer.h"
 #include "servers/IFlyDictationPeer.h"
+#include "support/MockBluez.h"
 #include "support/PasteTargetProcess.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/ScriptedMouse.h"
@@ -22,13 +24,16 @@
 #include "voice/keyflow/LinkedVoiceDeviceServices.h"
 #include "voice/keyflow/PressEventDispatcher.h"
 #include "voice/recognisers/SharedAsrServiceFactory.h"
+#include "voice/windows/KXSpeechViewShow.h"
 #include "voice/windows/SpeechParsingManager.h"
 #include "voice/windows/SpeechTextWindow.h"
 #include "voice/windows/TextWindowServices.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QWidget>
 
 using namespace sorvel;
 using namespace sorvel::test;
@@ -85,21 +90,80 @@ class MainRoad : public testing::Test {
             static_cast<SpeechTextWindow*>(SpeechParsingManager::sharedSpeechParsingManager()->window());
         return window->isVisible() ? window->sourceText() : QString();
     }
+    // Plugs the receiver in on a machine without any microphone: the receiver's own audio needs none. The
+    // receiver is a keyboard too: what it types reaches the focused window like any key.
+    bool plugInWithoutMicrophone(ScriptedUsbReceiver& receiver) {
+        PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
+        Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
+        microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
+        receiverKeyboard = std::make_unique<XTestKeySynthesizer>();
+        receiver.onTypePaste = [this] { receiverKeyboard->tap(SynthKey::V, SynthModifierControl); };
+        return receiver.plugIn();
+    }
+    // Whether the "speak" prompt or the recognised-text window is still on screen.
+    static bool voiceWindowsShown() {
+        return KXSpeechViewShow::sharedKXSpeechViewShow()->speechWindow()->isVisible() ||
+               SpeechParsingManager::sharedSpeechParsingManager()->window()->isVisible();
+    }
     bool waitForLiveText(const QString& text) {
         return QTest::qWaitFor([&] { return liveText() == text; }, 10000);
     }
-    bool waitForAiuiAudio(int messages) {
+    bool waitForAiuiAudio(int messages, int connection = 0) {
         return QTest::qWaitFor(
             [&] {
-                return aiui.connectionCount() > 0 && aiui.connections()[0].audioMessages.size() >= messages;
+                return aiui.connectionCount() > connection &&
+                       aiui.connections()[connection].audioMessages.size() >= messages;
             },
             10000);
+    }
+    // A press whose link goes away, then a dictation once the link is back: the first recognition hears the
+    // phrase's first frames and recognises kDropped, the second hears the rest and recognises kSpoken.
+    static constexpr const char* kDropped = "words before the drop";
+    static constexpr const char* kSpoken = "hello from the voice mouse";
+    static constexpr qsizetype kSplit = 140 * kFrameSize;
+    static qsizetype splitPcm() { return phraseDecodedPcm().size() * kSplit / phraseSbc().size(); }
+    void scriptRecognitionsAroundADrop() {
+        aiui.setScriptOnEnd(0, {AiuiPeer::result(kDropped, "rpl", true)});
+        aiui.setScriptOnEnd(1, {AiuiPeer::result(kSpoken, "rpl", true)});
+    }
+    // The first recognition runs: its partial text is shown live and the service has all its audio.
+    bool firstRecognitionRuns() {
+        if (!waitForAiuiAudio(1)) {
+            return false;
+        }
+        aiui.send(0, AiuiPeer::result("words", "apd", false));
+        return waitForLiveText("words") &&
+               QTest::qWaitFor([&] { return aiui.connections()[0].audio.size() == splitPcm(); }, 10000);
+    }
+    // The link went during a press: within 3 s the prompt and the live-text window are gone, the service has
+    // the end of the audio so far, and what it recognised is pasted as on a release.
+    void expectTheRecognitionEndedAsOnARelease(const QElapsedTimer& sinceDrop) {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !voiceWindowsShown(); }, 3000));
+        EXPECT_LE(sinceDrop.elapsed(), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connections()[0].endReceived; }, 5000));
+        EXPECT_TRUE(target.waitForText(kDropped, 15000)) << qPrintable(target.currentText());
+        EXPECT_EQ(pcmMismatch(aiui.connections()[0].audio, phraseDecodedPcm().left(splitPcm())).toStdString(),
+                  "");
+    }
+    // After the link is back, the next dictation was a recognition of its own: a new connection that heard
+    // only its own audio, and its text is what followed in the focused window.
+    void expectTheNextDictationWasANewRecognition() {
+        EXPECT_TRUE(target.waitForText(QString(kDropped) + kSpoken, 15000))
+            << qPrintable(target.currentText());
+        ASSERT_EQ(aiui.connectionCount(), 2);
+        const AiuiPeer::Connection& connection = aiui.connections()[1];
+        EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
+        EXPECT_TRUE(connection.endReceived);
+        EXPECT_EQ(pcmMismatch(connection.audio, phraseDecodedPcm().mid(splitPcm())).toStdString(), "");
+        EXPECT_EQ(aiui.connections()[0].messagesAfterEnd, 0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !voiceWindowsShown(); }, 3000));
     }
 
     FakeMicrophone* microphone = nullptr;
     FakeBleCentral* central = nullptr;
     FakeHidManager* hid = nullptr;
     XTestKeySynthesizer* keys = nullptr;
+    std::unique_ptr<XTestKeySynthesizer> receiverKeyboard;  // the receiver's keyboard part
     AiuiPeer aiui{kAppId, kApiKey};
     IFlyDictationPeer dictation{kApiKey, kApiSecret};
     PasteTargetProcess target;
@@ -141,16 +205,8 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     aiui.setScriptOnEnd({AiuiPeer::result(spoken, "rpl", true)});
     const QByteArray sbc = phraseSbc();
 
-    // A machine without any microphone: the receiver's own audio needs none.
-    PrivatePulseAudio::pointAtNoServer(TestEnvironment::home());
-    Seam<PermissionProbe>::install(std::make_unique<LinuxPermissionProbe>());
-    microphone = &Seam<Microphone>::install(std::make_unique<FakeMicrophone>(false));
-
     ScriptedUsbReceiver receiver(*hid);
-    // The receiver is a keyboard too: what it types reaches the focused window like any key.
-    XTestKeySynthesizer receiverKeyboard;
-    receiver.onTypePaste = [&] { receiverKeyboard.tap(SynthKey::V, SynthModifierControl); };
-    ASSERT_TRUE(receiver.plugIn());
+    ASSERT_TRUE(plugInWithoutMicrophone(receiver));
 
     receiver.key(0x21);
     // The receiver's audio is heard once the recognition has begun.
@@ -165,7 +221,7 @@ TEST_F(MainRoad, UsbReceiverDictationThroughAiuiIsPastedByTheReceiversKeys) {
     EXPECT_TRUE(target.waitForText(spoken, 15000)) << qPrintable(target.currentText());
     EXPECT_EQ(receiver.typedPastes(), 1);
     EXPECT_EQ(clipboardSeenByXclip(), spoken);
-    EXPECT_EQ(receiverKeyboard.pressedKeyCount(), 0);
+    EXPECT_EQ(receiverKeyboard->pressedKeyCount(), 0);
     ASSERT_EQ(aiui.connectionCount(), 1);
     const AiuiPeer::Connection& connection = aiui.connections()[0];
     EXPECT_TRUE(connection.problem.isEmpty()) << qPrintable(connection.problem);
@@ -222,4 +278,64 @@ TEST_F(MainRoad, BluetoothKeyWithOnDeviceRecognitionOfTheMicrophoneIsPasted) {
     EXPECT_EQ(clipboardSeenByXclip(), target.currentText());
     EXPECT_EQ(keys->pressedKeyCount(), 0);
     EXPECT_EQ(microphone->stopCount, 1);
+}
+
+// The mouse drops off BlueZ while the dictation key is held, and its release never comes: the recognition
+// ends as the release would end it, and once the mouse is back the next dictation is a recognition of its
+// own.
+TEST_F(MainRoad, ABluetoothMouseThatDropsOffDuringAPressEndsItsRecognitionAndTheNextOneIsNew) {
+    MockBluez bluez;
+    ASSERT_TRUE(bluez.isRunning()) << qPrintable(bluez.error());
+    Seam<BleCentral>::install(std::make_unique<BluezCentral>(bluez.connection()));
+    scriptRecognitionsAroundADrop();
+    const QByteArray sbc = phraseSbc();
+
+    ScriptedBluezMouse mouse(bluez);
+    ASSERT_TRUE(mouse.connect());
+    mouse.key(0x21);
+    mouse.stream(sbc.left(kSplit));
+    ASSERT_TRUE(firstRecognitionRuns()) << qPrintable(liveText());
+
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    mouse.dropOff();
+    expectTheRecognitionEndedAsOnARelease(sinceDrop);
+
+    ASSERT_TRUE(mouse.connect());
+    mouse.key(0x21);
+    mouse.stream(sbc.mid(kSplit, sbc.size() - kSplit - 3 * kFrameSize));
+    ASSERT_TRUE(waitForAiuiAudio(1, 1));
+    mouse.key(0x22);
+    mouse.audio(sbc.right(3 * kFrameSize));
+    expectTheNextDictationWasANewRecognition();
+}
+
+// The same with the USB receiver: it is unplugged while the key is held, and plugged in again.
+TEST_F(MainRoad, AReceiverUnpluggedDuringAPressEndsItsRecognitionAndTheNextOneIsNew) {
+    scriptRecognitionsAroundADrop();
+    const QByteArray sbc = phraseSbc();
+
+    ScriptedUsbReceiver receiver(*hid);
+    ASSERT_TRUE(plugInWithoutMicrophone(receiver));
+    receiver.key(0x21);
+    ASSERT_TRUE(QTest::qWaitFor([] { return UsbManager::sharedUsbManager()->hasPcmCallBack(); }, 5000));
+    receiver.audioFrames(sbc.left(kSplit));
+    ASSERT_TRUE(firstRecognitionRuns()) << qPrintable(liveText());
+
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    hid->remove(ScriptedUsbReceiver::kDevice);
+    // With the receiver gone, the program's own Ctrl+V pastes.
+    expectTheRecognitionEndedAsOnARelease(sinceDrop);
+
+    hid->clearOutputReports();
+    ASSERT_TRUE(receiver.plugIn());
+    receiver.key(0x21);
+    // The receiver's audio goes to the recogniser that listens to it once the new recognition has begun.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aiui.connectionCount() == 2; }, 5000));
+    receiver.audioFrames(sbc.mid(kSplit));
+    ASSERT_TRUE(waitForAiuiAudio(1, 1));
+    receiver.key(0x22);
+    expectTheNextDictationWasANewRecognition();
+    EXPECT_EQ(receiver.typedPastes(), 1);
 }
