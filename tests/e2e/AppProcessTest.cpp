@@ -359,4 +359,15 @@ TEST(AppProcess, WithoutAnyHomeFolderItSaysSoKeepsTheSettingsInMemoryAndLeavesTh
         before.join('\n').toStdString());
 }
 
+// The start-at-login entry is applied at every start: one that is already right stays the same file.
+TEST(AppProcess, ASecondStartLeavesARightStartAtLoginEntryUntouched) {
+    const QString entry =
+        QFileInfo(sorvel::test::TestEnvironment::configDir()).path() + "/autostart/sorvel.desktop";
+    startAndEnd();
+    const QString first = sorvel::test::fileIdentity(entry);
+    ASSERT_FALSE(first.isEmpty()) << "the switch is on by default";
+    startAndEnd();
+    EXPECT_EQ(sorvel::test::fileIdentity(entry).toStdString(), first.toStdString());
+}
+
 }  // namespace
