@@ -127,6 +127,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    // Environment changes come before the application object, whose threads may read the environment.
+    const bool sandboxTurnedOff = sorvel::turnOffWebEngineSandboxForRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // before the web engine's first view
     QApplication app(argc, argv);
     QApplication::setApplicationName("sorvel");
@@ -146,7 +148,9 @@ int main(int argc, char* argv[]) {
     // This run's log file before anything else logs, so that every line of the run is in it.
     sorvel::Seam<sorvel::StandardOutput>::install(std::make_unique<sorvel::PosixStandardOutput>());
     launch.openRunLog();
-    sorvel::turnOffWebEngineSandboxForRoot();
+    if (sandboxTurnedOff) {
+        sorvel::logWebEngineSandboxTurnedOff();
+    }
     if (sorvel::isWaylandSession()) {
         KXLog(
             "Wayland session: global keys, selection translation and screen capture reach X11 programs only");

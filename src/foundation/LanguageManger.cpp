@@ -135,8 +135,10 @@ void LanguageManger::load() {
 void LanguageManger::userDefaultSave(const QString& key, const QVariant& value) {
     KeyValueStore& store = userDefaults();
     store.setValue(key, value);
+    // The answer is about the store (its settings kept in memory only, or its last write failed), not about
+    // this change, which a later write may still save: the line names no setting.
     if (!store.synchronize()) {
-        KXLog("the setting %1 could not be saved", key);
+        KXLog("the settings could not be saved: they are kept in memory only, or their last write failed");
     }
 }
 

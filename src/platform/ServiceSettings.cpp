@@ -75,12 +75,15 @@ ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironme
         case StartupFile::Outcome::Missing:
             return;
         case StartupFile::Outcome::NotRegular:
+            fileRefusal_ = FileRefusal::NotRegular;
             fileProblem_ = QString("%1 is not a regular file; ignored").arg(iniPath);
             return;
         case StartupFile::Outcome::TooLarge:
+            fileRefusal_ = FileRefusal::TooLarge;
             fileProblem_ = QString("%1 is larger than %2 MiB; ignored").arg(iniPath).arg(kMaxFileBytes >> 20);
             return;
         case StartupFile::Outcome::Unreadable:
+            fileRefusal_ = FileRefusal::Unreadable;
             fileProblem_ = QString("%1 could not be read: %2").arg(iniPath, file.error());
             return;
         case StartupFile::Outcome::Read:
@@ -88,6 +91,7 @@ ServiceSettings::ServiceSettings(const QString& iniPath, const QProcessEnvironme
     }
     constexpr int othersCanRead = 0044;
     if (file.mode() & othersCanRead) {
+        fileRefusal_ = FileRefusal::ReadableByOthers;
         fileProblem_ = QString(
                            "%1 can be read by other users; its settings are ignored until it is made "
                            "private: chmod 600 %1")

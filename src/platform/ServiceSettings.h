@@ -33,6 +33,9 @@ class ServiceSettings {
     QString firstMissing(const QStringList& keys) const;
     // Why the file was not read (empty when it was read or is simply absent).
     QString fileProblem() const { return fileProblem_; }
+    // The same as a kind, for texts in the interface language.
+    enum class FileRefusal { None, NotRegular, TooLarge, Unreadable, ReadableByOthers };
+    FileRefusal fileRefusal() const { return fileRefusal_; }
     // One text per line of the file that was skipped, "services.ini line N: why", for the first 20 of them,
     // then one text that counts the rest.
     QStringList lineProblems() const { return lineProblems_; }
@@ -53,6 +56,7 @@ class ServiceSettings {
     QHash<QString, QString> fileValues_;
     QProcessEnvironment environment_;
     QString fileProblem_;
+    FileRefusal fileRefusal_ = FileRefusal::None;
     QStringList lineProblems_;
 };
 

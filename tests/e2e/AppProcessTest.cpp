@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +98,58 @@ QString visibleWindowNames(const QString& display) {
     xdotool.start("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
     xdotool.waitForFinished(10000);
     return QString::fromUtf8(xdotool.readAllStandardOutput());
+}
+
+// The user "nobody", whose home folder in the password database does not exist.
+constexpr uid_t kNobody = 65534;
+
+// Prepares `app` to run as "nobody" with HOME and the XDG folders unset, so that it has no home folder at
+// all, and `runtime` (made its own) as its runtime folder; `prepareChild` may then change its standard
+// channels. Needs root.
+void startWithoutAnyHomeFolder(QProcess& app, const QTemporaryDir& runtime,
+                               const std::function<void()>& prepareChild = {}) {
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody), 0);
+    QProcessEnvironment environment = appEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        environment.remove(name);
+    }
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The web engine's known faults under the sanitizer, as in the web view tests.
+    environment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.setChildProcessModifier([prepareChild] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(125);
+        }
+        if (prepareChild) {
+            prepareChild();
+        }
+    });
+    app.start(SORVEL_APP_BINARY, {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+}
+
+// True once the program running with runtime folder `runtime` answers a reopen request on its instance
+// socket: its event loop runs, so its start is behind it.
+bool answersAReopenRequest(const QString& runtime) {
+    QLocalSocket socket;
+    socket.connectToServer(runtime + "/sorvel-instance");
+    if (!socket.waitForConnected(1000)) {
+        return false;
+    }
+    socket.write("reopen\n");
+    QByteArray answer;
+    (void)QTest::qWaitFor(
+        [&] {
+            socket.waitForReadyRead(100);
+            answer += socket.readAll();
+            return answer.contains('\n') || socket.state() != QLocalSocket::ConnectedState;
+        },
+        5000);
+    return answer == "ok\n";
 }
 
 TEST(AppProcess, WithoutAnXDisplayItSaysWhatIsWrongAndEndsWithAnErrorStatus) {
@@ -230,50 +284,58 @@ TEST(AppProcess, ANamedPipeInPlaceOfAStartUpFileIsReportedAndTheProgramStartsAnd
     }
 }
 
+// Without a home folder there is no run log to take over the streams, so the program's first line (that there
+// is no home folder) goes to the pipe whose reader has gone, and so does every line after it.
 TEST(AppProcess, OutputToAPipeWhoseReaderHasGoneDoesNotEndTheProgram) {
-    // A damaged settings file makes the program say so before anything else.
-    sorvel::test::writeFile(sorvel::test::TestEnvironment::configDir() + "/settings.json", "{\"values\": ");
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to start the program as a user without a home folder";
+    }
     int ends[2] = {-1, -1};
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     ::close(ends[0]);
     const int writeEnd = ends[1];
-    const QString said = startAndEnd([writeEnd] {
+    QTemporaryDir runtime(QDir::tempPath() + "/sorvel-runtime-XXXXXX");
+    QProcess app;
+    startWithoutAnyHomeFolder(app, runtime, [writeEnd] {
         ::dup2(writeEnd, STDOUT_FILENO);
         ::dup2(writeEnd, STDERR_FILENO);
     });
     ::close(writeEnd);
-    EXPECT_EQ(QDir(sorvel::test::TestEnvironment::configDir()).entryList({"settings.json.damaged-*"}).size(),
-              1)
-        << said.toStdString();
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    const bool started = QTest::qWaitFor(
+        [&] { return app.state() == QProcess::NotRunning || answersAReopenRequest(runtime.path()); }, 60000);
+    ASSERT_TRUE(started && app.state() == QProcess::Running)
+        << (app.exitStatus() == QProcess::CrashExit ? "killed by a signal" : "ended with status ")
+        << app.exitCode();
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "it writes its last lines to the pipe, too";
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
-TEST(AppProcess, WithoutAnyHomeFolderItSaysSoAndKeepsTheSettingsInMemory) {
-    // The user "nobody" has a home folder in the password database that does not exist.
-    constexpr uid_t kNobody = 65534;
+// Without a home folder there is no log folder: the run logs in the folder the program is started from are
+// not its own and stay, whatever their names.
+TEST(AppProcess, WithoutAnyHomeFolderItSaysSoKeepsTheSettingsInMemoryAndLeavesTheWorkingFolderAlone) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to start the program as another user";
     }
-    QTemporaryDir runtime(QDir::tempPath() + "/sorvel-runtime-XXXXXX");
-    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody), 0);
-    QProcessEnvironment environment = appEnvironment();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        environment.remove(name);
+    QTemporaryDir working(QDir::tempPath() + "/sorvel-working-XXXXXX");
+    for (int day = 1; day <= 40; ++day) {
+        sorvel::test::writeFile(
+            working.filePath(QString("2026-01-%1 10:00:00.log").arg(day, 2, 10, QChar('0'))), "a run log\n");
     }
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // The web engine's known faults under the sanitizer, as in the web view tests.
-    environment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    // "nobody" may delete in it.
+    ASSERT_EQ(::chown(QFile::encodeName(working.path()).constData(), kNobody, kNobody), 0);
+    const QStringList before = QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QTemporaryDir runtime(QDir::tempPath() + "/sorvel-runtime-XXXXXX");
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            ::_exit(125);
-        }
-    });
-    app.start(SORVEL_APP_BINARY, {});
-    ASSERT_TRUE(app.waitForStarted(10000));
+    app.setWorkingDirectory(working.path());
+    startWithoutAnyHomeFolder(app, runtime);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     QString said;
     // With no folder for a log file, the program's lines stay on its standard output.
     const bool started = QTest::qWaitFor(
@@ -292,6 +354,20 @@ TEST(AppProcess, WithoutAnyHomeFolderItSaysSoAndKeepsTheSettingsInMemory) {
     EXPECT_TRUE(said.contains("this run keeps them in memory only")) << said.toStdString();
     // No start-at-login entry is tried: its path would be made from the missing home (the root folder).
     EXPECT_FALSE(said.contains("cannot write the start-at-login entry")) << said.toStdString();
+    EXPECT_EQ(
+        QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('\n').toStdString(),
+        before.join('\n').toStdString());
+}
+
+// The start-at-login entry is applied at every start: one that is already right stays the same file.
+TEST(AppProcess, ASecondStartLeavesARightStartAtLoginEntryUntouched) {
+    const QString entry =
+        QFileInfo(sorvel::test::TestEnvironment::configDir()).path() + "/autostart/sorvel.desktop";
+    startAndEnd();
+    const QString first = sorvel::test::fileIdentity(entry);
+    ASSERT_FALSE(first.isEmpty()) << "the switch is on by default";
+    startAndEnd();
+    EXPECT_EQ(sorvel::test::fileIdentity(entry).toStdString(), first.toStdString());
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 
 using sorvel::KeyValueStore;
 using sorvel::LanguageManger;
@@ -164,6 +166,34 @@ TEST(LanguageManger, EverySetWritesItsKeyWithItsTypeAndSynchronises) {
     EXPECT_EQ(defaults.writes("audioLanguageIndexKey"), 2);
     EXPECT_EQ(defaults.writes("outModeIndexKey"), 2);
     EXPECT_EQ(defaults.synchronizations(), 18);
+}
+
+// The settings store answers for its last write, which a change made afterwards was not part of: a setting
+// that a later write saves is never reported as not saved.
+TEST(LanguageManger, ASettingThatIsSavedIsNotReportedAsNotSaved) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    const QString path = TestEnvironment::configDir() + "/settings.json";
+    store().setOutMode(1);
+    QTest::qWait(20);
+    // A folder in the file's place makes the next write fail.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    store().setTransOpen(true);
+    QTest::qWait(20);
+    ASSERT_EQ(lines.filter("cannot write the settings file").size(), 1) << lines.join("").toStdString();
+    EXPECT_FALSE(Seam<KeyValueStore>::get().synchronize());
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    store().setBootUpSwitch(false);
+    QTest::qWait(20);
+    ASSERT_TRUE(Seam<KeyValueStore>::get().synchronize());
+    TestEnvironment::restartProgram();
+    EXPECT_TRUE(store().transOpen());
+    EXPECT_FALSE(store().bootUpSwitch());
+    for (const char* key : {"transOpenIndexKey", "bootUpSwitchIndexKey"}) {
+        EXPECT_TRUE(lines.filter("could not be saved").filter(key).isEmpty()) << lines.join("").toStdString();
+    }
 }
 
 TEST(LanguageManger, StoredValuesAreLoadedOnceAtCreation) {

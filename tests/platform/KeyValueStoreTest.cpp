@@ -111,6 +111,34 @@ TEST(JsonKeyValueStore, WhatWasSetIsOnDiskAfterFlushOrWhenTheStoreGoesAndRemoveF
               QStringList{"settings.json"});
 }
 
+// synchronize() does not write: it tells whether the settings are being saved, and so answers false after a
+// write failed until a later write has saved everything.
+TEST(JsonKeyValueStore, SynchronizeAnswersFalseAfterAFailedWriteUntilAWriteSucceeds) {
+    QStringList lines;
+    sorvel::log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    JsonKeyValueStore store(settingsPath());
+    store.setValue("a", 1);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.synchronize());
+    // A folder in the file's place: the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(settingsPath()));
+    ASSERT_TRUE(QDir().mkdir(settingsPath()));
+    store.setValue("b", 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_EQ(lines.filter("cannot write the settings file").size(), 1) << lines.join("").toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(settingsPath()));
+    store.setValue("c", 3);
+    EXPECT_FALSE(store.synchronize()) << "asked before the next write, it still answers for the failed one";
+    QTest::qWait(20);
+    EXPECT_TRUE(store.synchronize());
+    const JsonKeyValueStore reopened(settingsPath());
+    EXPECT_EQ(reopened.value("a").toInt(), 1);
+    EXPECT_EQ(reopened.value("b").toInt(), 2);
+    EXPECT_EQ(reopened.value("c").toInt(), 3);
+}
+
 TEST(JsonKeyValueStore, ADamagedFileIsKeptAsideAndTheDefaultsApply) {
     QDir().mkpath(sorvel::test::TestEnvironment::configDir());
     QFile file(settingsPath());
@@ -184,6 +212,7 @@ TEST(JsonKeyValueStore, WithoutItsFolderTheSettingsLiveInMemoryAndNothingIsWritt
     store.setValue("a", 1);
     EXPECT_EQ(store.value("a").toInt(), 1);
     EXPECT_FALSE(store.isKeptOnDisk());
+    EXPECT_FALSE(store.synchronize());
     EXPECT_FALSE(store.flush());
     EXPECT_FALSE(QFile::exists("/settings.json"));
     EXPECT_EQ(sorvel::test::readFile(blocker), QByteArray());
@@ -241,6 +270,7 @@ TEST(JsonKeyValueStore, ANamedPipeOrALinkToADeviceInPlaceOfTheFileIsLeftAloneAnd
         EXPECT_FALSE(store.isKeptOnDisk()) << c.kind;
         store.setValue("a", 1);
         EXPECT_EQ(store.value("a").toInt(), 1);
+        EXPECT_FALSE(store.synchronize()) << c.kind;
         EXPECT_FALSE(store.flush());
         EXPECT_EQ(fileKind(settingsPath()), c.kind);
         EXPECT_EQ(lines.filter(settingsPath() + " is not a regular file; ignored").size(), 1)

@@ -24,6 +24,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace sorvel;
@@ -293,6 +294,39 @@ TEST(LoginItem, TheEntryIs0644AndAnExistingFolderKeepsItsMode) {
         LoginItem::selfStartUponStartup(true, executable);
         ::umask(saved);
         EXPECT_EQ(test::unixMode(folder), c.folderAfter);
+        EXPECT_EQ(test::unixMode(entry), 0644);
+        EXPECT_EQ(test::readFile(entry), LoginItem::desktopEntryFor(executable));
+    }
+}
+
+// A start applies the switch every time: an entry that is already right is left alone (same file, same
+// modification time), and only a wrong one is written again.
+TEST(LoginItem, ARightEntryIsLeftAloneAndAWrongOneIsWrittenAgain) {
+    struct Case {
+        const char* name;
+        QByteArray content;  // empty: the right entry
+        int mode;
+        bool rewritten;
+    };
+    const QString executable = "/opt/sorvel/bin/sorvel";
+    const Case cases[] = {
+        {"right", {}, 0644, false},
+        {"another program", LoginItem::desktopEntryFor("/usr/bin/other"), 0644, true},
+        {"private", {}, 0600, true},
+        {"writable for the group", {}, 0664, true},
+        {"executable", {}, 0755, true},
+    };
+    const QString entry = LoginItem::autostartPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(entry, c.content.isEmpty() ? LoginItem::desktopEntryFor(executable) : c.content);
+        ASSERT_EQ(::chmod(QFile::encodeName(entry).constData(), static_cast<mode_t>(c.mode)), 0);
+        // An old modification time, so that a write within the same clock tick still shows.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), old, 0), 0);
+        const QString before = test::fileIdentity(entry);
+        LoginItem::selfStartUponStartup(true, executable);
+        EXPECT_EQ(test::fileIdentity(entry) != before, c.rewritten) << before.toStdString();
         EXPECT_EQ(test::unixMode(entry), 0644);
         EXPECT_EQ(test::readFile(entry), LoginItem::desktopEntryFor(executable));
     }

@@ -6,6 +6,7 @@
 #include "foundation/KXUserInfoData.h"
 #include "foundation/LanguageManger.h"
 #include "foundation/XRLLocalizedString.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Seam.h"
 #include "servers/LoopbackHttpServer.h"
@@ -293,6 +294,51 @@ TEST_F(FeedbackWindowTest, SendsTheFieldsAndTheLogOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.requests().size() == 2; }));
     EXPECT_FALSE(backend.requests()[1].body.contains("name=\"log\""));
     EXPECT_FALSE(backend.requests()[1].body.contains("the run's log"));
+}
+
+// The back end answers its own failures with status 200 and a "resp_code" other than "0": that is a failure
+// for the user, with the back end's message in the log. Any other completed reply counts as received.
+TEST_F(FeedbackWindowTest, TheBackEndsRefusalShowsAsAFailureAndOtherCompletedRepliesAsSuccess) {
+    struct Case {
+        const char* name;
+        ScriptedHttpReply reply;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"accepted", ScriptedHttpReply::json(R"({"resp_code":"0","resp_msg":"ok"})"), "请求成功"},
+        {"refused", ScriptedHttpReply::json(R"({"resp_code":"500","resp_msg":"feedback store is full"})"),
+         "请求失败"},
+        {"no JSON", ScriptedHttpReply::text("thanks", "text/plain"), "请求成功"},
+        {"unavailable", ScriptedHttpReply::text("busy", "text/plain", 503), "请求失败"},
+    };
+    QStringList lines;
+    log::setSinkForTesting([&lines](const QString& line) { lines << line; });
+    FeedBackWindow window;
+    window.nameField()->setText(QStringLiteral("Ann"));
+    window.contentLab()->setPlainText(QStringLiteral("it works"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.enqueue(c.reply);
+        window.sureAction();
+        ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().size() == 1; }));
+        EXPECT_EQ(test::openAlerts().first()->text(),
+                  XRLLocalizedString::xrlAppLocalizedString(QString::fromUtf8(c.sheet)));
+        test::openAlerts().first()->done(0);
+        ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().isEmpty(); }));
+    }
+    EXPECT_EQ(lines.filter("feedback store is full").size(), 1) << lines.join("").toStdString();
+
+    // A second press while the first report is under way sends a second one.
+    const qsizetype sent = backend.requests().size();
+    window.sureAction();
+    window.sureAction();
+    ASSERT_TRUE(backend.waitForRequests(static_cast<int>(sent) + 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return test::openAlerts().size() == 2; }));
+    for (QMessageBox* alert : test::openAlerts()) {
+        EXPECT_EQ(alert->text(), XRLLocalizedString::xrlAppLocalizedString(QStringLiteral("请求成功")));
+        alert->done(0);
+    }
+    log::setSinkForTesting({});
 }
 
 TEST(SupportWindow, ShowsThePictureOfTheModelKnownWhenItWasBuilt) {

@@ -111,6 +111,17 @@ QString TestEnvironment::documentsDir() {
     return AppPaths::documentsDir();
 }
 
+QString fileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return QString("inode %1, modified %2.%3")
+        .arg(status.st_ino)
+        .arg(status.st_mtim.tv_sec)
+        .arg(status.st_mtim.tv_nsec, 9, 10, QChar('0'));
+}
+
 QString dataPath(const QString& relativePath) {
     return QStringLiteral(SORVEL_TEST_DATA_DIR) + "/" + relativePath;
 }

@@ -41,6 +41,10 @@ QString dataPath(const QString& relativePath);
 // The permission bits of a file or folder as stat reports them (0600, 0755, ...); -1 when it is missing.
 int unixMode(const QString& path);
 
+// The identity of the file at `path`: its inode and its modification time to the nanosecond, as text; empty
+// when it is missing. A file that was written again (replaced or changed) no longer has the same identity.
+QString fileIdentity(const QString& path);
+
 // The folder beside the test executable where tests leave pictures for a person to look at, made if missing.
 QString screenshotFolder();
 

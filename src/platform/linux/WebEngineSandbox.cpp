@@ -8,11 +8,15 @@
 
 namespace sorvel {
 
-void turnOffWebEngineSandboxForRoot() {
+bool turnOffWebEngineSandboxForRoot() {
     if (::geteuid() != 0) {
-        return;
+        return false;
     }
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
+void logWebEngineSandboxTurnedOff() {
     KXLog(
         "running as root: the web engine's sandbox is off, since the engine does not start as root with it");
 }

@@ -81,9 +81,15 @@ void LoginItem::selfStartUponStartup(bool enabled, const QString& executable) {
     const QString program = executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
     const QByteArray entry = desktopEntryFor(QFileInfo(program).absoluteFilePath());
     QFile current(path);
+    // permissions() also reports what the running user may do (the ReadUser and WriteUser bits); only the
+    // file's own mode counts.
+    constexpr QFileDevice::Permissions fileModeBits =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
     if (current.open(QIODevice::ReadOnly) && current.readAll() == entry &&
-        current.permissions() == kEntryMode) {
-        return;  // already as it should be
+        (current.permissions() & fileModeBits) == kEntryMode) {
+        return;  // already as it should be: left alone, so its modification time stays
     }
     current.close();
     // The new file's mode is set on its own descriptor, so the process umask does not decide it.

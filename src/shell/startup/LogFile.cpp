@@ -47,12 +47,16 @@ void redirectOutputTo(const QString& path) {
     }
 }
 
-// Deletes the oldest run logs beyond the kept number, never `current`. Only names that a launch gives count;
-// other files in the folder are left alone.
-void pruneRunLogs(const QString& current) {
+// Deletes the oldest run logs in `folder` beyond the kept number, never `current`. Only names that a launch
+// gives count; other files in the folder are left alone. Without a log folder nothing is looked at: a QDir of
+// an empty path would be the working folder.
+void pruneRunLogs(const QString& folderPath, const QString& current) {
     static const QRegularExpression runLogName(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.log$)");
+    if (folderPath.isEmpty() || !QDir::isAbsolutePath(folderPath)) {
+        return;
+    }
     const QString currentName = QFileInfo(current).fileName();
-    QDir folder(logFolder());
+    QDir folder(folderPath);
     QStringList others = folder.entryList(QDir::Files).filter(runLogName);
     others.removeAll(currentName);
     // The names are launch times that sort as text; the current run's file counts as one of the kept ones.
@@ -75,14 +79,15 @@ QString LogFile::pathFor(const QDateTime& launchTime) {
 }
 
 QString LogFile::redirectNSlogToDocumentFolder(const QDateTime& launchTime) {
-    if (AppPaths::ensureDir(logFolder()).isEmpty()) {
+    const QString folder = logFolder();
+    if (AppPaths::ensureDir(folder).isEmpty()) {
         KXLog("cannot create the log folder");
     }
     const QString path = pathFor(launchTime);
     createSeeded(path);
     redirectOutputTo(path);
     // After the redirection, so that what it logs is in this run's file.
-    pruneRunLogs(path);
+    pruneRunLogs(folder, path);
     return path;
 }
 

@@ -5,11 +5,36 @@
 
 namespace sorvel {
 
+namespace {
+// Why services.ini was not read, and what to do about it; "%1" is the file's path.
+const char* ignoredFileText(ServiceSettings::FileRefusal refusal) {
+    switch (refusal) {
+        case ServiceSettings::FileRefusal::ReadableByOthers:
+            return "%1 可被其他用户读取。"
+                   "由于其中含有密钥，其全部设置（包括 [web_host] 一节的 base_url）均未被使用。"
+                   "请运行 chmod 600 %1，然后重新启动本程序。";
+        case ServiceSettings::FileRefusal::NotRegular:
+            return "%1 不是普通文件，因此未被读取。请将其换成普通文件，然后重新启动本程序。";
+        case ServiceSettings::FileRefusal::TooLarge:
+            return "%1 大于 1 MiB，因此未被读取。请缩小该文件，然后重新启动本程序。";
+        case ServiceSettings::FileRefusal::Unreadable:
+        case ServiceSettings::FileRefusal::None:
+            break;
+    }
+    return "无法读取 %1。请检查该文件，然后重新启动本程序。";
+}
+}  // namespace
+
 QString LocalNoticePage::html(Reason reason, const QString& host) {
     const QString iniPath = ServiceSettings::defaultIniPath().toHtmlEscaped();
     QString title;
     QString detail;
-    if (reason == Reason::NotConfigured) {
+    const ServiceSettings::FileRefusal refusal = ServiceSettings::shared().fileRefusal();
+    if (reason == Reason::NotConfigured && refusal != ServiceSettings::FileRefusal::None) {
+        // The address may well be in the file: what the user has to mend is why the file was not read.
+        title = shellText("服务设置文件已被忽略");
+        detail = shellText(ignoredFileText(refusal)).arg(iniPath);
+    } else if (reason == Reason::NotConfigured) {
         title = shellText("未设置设备页面的网页地址");
         detail = shellText("请在 %1 的 [web_host] 一节中设置 base_url（https 地址），然后重新启动本程序。")
                      .arg(iniPath);

@@ -13,7 +13,8 @@ namespace sorvel {
 QLabel* makeWindowTitle(QWidget* window);
 QWidget* makeWindowPanel(QWidget* parent, const QString& objectName);
 // Sends a feedback report (with this run's log file when `attachLog`) and tells the outcome in a message
-// sheet on `window`, if the window is still open when the answer comes.
+// sheet on `window`, if the window is still open when the answer comes. A reply whose "resp_code" is not "0"
+// is the back end's refusal: a failure, with its "resp_msg" logged.
 void sendFeedbackReportingOn(QWidget* window, const QVariantMap& parameters, bool attachLog);
 
 }  // namespace sorvel
