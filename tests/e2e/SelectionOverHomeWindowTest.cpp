@@ -4,15 +4,13 @@
 #include "foundation/LanguageManger.h"
 #include "foundation/UserDefaultsHelpers.h"
 #include "servers/BaiduTranslatePeer.h"
-#include "support/TestEnvironment.h"
+#include "support/ProgramRunLogs.h"
 #include "support/TkTextWindow.h"
 #include "support/Xdotool.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QTest>
@@ -49,17 +47,6 @@ QList<QRect> programWindows() {
         }
     }
     return windows;
-}
-
-QString runLogs() {
-    QString text;
-    const QDir logs(sorvel::test::TestEnvironment::documentsDir() + "/Log");
-    for (const QString& name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 }  // namespace
@@ -121,7 +108,7 @@ TEST(WholeProgram, AWordDraggedInAnotherProgramOverTheHomeWindowIsTranslatedAndA
         xdotool({"mousemove_relative", "--", QString::number((word.width() + 3) / 4), "0"});
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.requests().isEmpty(); }, 20000))
-        << runLogs().toStdString();
+        << sorvel::test::programRunLogs().toStdString();
     EXPECT_EQ(peer.requests().first().formFields().value("q"), "lantern");
     QRect panel;
     ASSERT_TRUE(QTest::qWaitFor(
