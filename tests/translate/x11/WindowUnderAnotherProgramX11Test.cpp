@@ -226,8 +226,14 @@ TEST_P(WindowUnderAnotherProgram, AClickInTheOtherProgramClosesTheUnpinnedPanelA
     const QRect panelArea = panel.window()->frameGeometry();
     ASSERT_FALSE(panelArea.contains(bar));
 
+    int localReleases = 0;
+    const auto local = MMEventMonitor::localMonitorWithEvent(inputEventMask(InputEventType::LeftMouseUp),
+                                                             [&](const InputEvent&) { ++localReleases; });
+    local->start();
     moveTo(panelArea.center());
     xdotool({"click", "1"});
+    // The pointer stays on the panel until the program has had the click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localReleases == 1; }, 10000));
     moveTo(bar);
     xdotool({"click", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.has("hidden"); }, 10000))
