@@ -35,6 +35,8 @@ const QString kSecret = "loopback-secret";
 
 // A place on the bare desktop, right of and below the stand-in home window.
 const QPoint kDesktop(1150, 700);
+// A place on the stand-in home window where nothing lies over it.
+const QPoint kHomeOnly(900, 450);
 
 QString at(QPoint point) {
     return QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
@@ -113,9 +115,11 @@ class WindowUnderAnotherProgram : public testing::TestWithParam<bool> {
         ASSERT_FALSE(word.isEmpty());
         ASSERT_TRUE(home.frameGeometry().contains(word) && home.frameGeometry().contains(bar));
         ASSERT_FALSE(home.frameGeometry().contains(kDesktop));
-        // A place where nothing lies over the home window.
-        homeOnly = QPoint(900, 450);
-        ASSERT_FALSE(other->wordArea("meadow").right() >= homeOnly.x());
+        ASSERT_LT(other->wordArea("meadow").right(), kHomeOnly.x());
+    }
+    void TearDown() override {
+        for (const char* key : {"baidu/base_url", "baidu/app_id", "baidu/secret_key"})
+            test::clearServiceSetting(key);
     }
     // Clicks on the bare desktop and waits until the global monitor `log` has seen it: every event before the
     // click has been handled by then, since the monitor reads the events in the server's order.
@@ -130,7 +134,6 @@ class WindowUnderAnotherProgram : public testing::TestWithParam<bool> {
     std::unique_ptr<test::TkTextWindow> other;
     QRect word;
     QPoint bar;
-    QPoint homeOnly;
 };
 
 TEST_P(WindowUnderAnotherProgram,
@@ -159,12 +162,12 @@ TEST_P(WindowUnderAnotherProgram,
 
     // On the part of the home window that nothing covers: the program's own, seen by the window itself.
     global.lines.clear();
-    moveTo(homeOnly);
+    moveTo(kHomeOnly);
     xdotool({"mousemove_relative", "--", "4", "0"});
     xdotool({"click", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return localReleases == 1; }, 10000));
     clickOnDesktopAndWait(global);
-    EXPECT_EQ(global.lines.filter(at(homeOnly + QPoint(4, 0))), QStringList());
+    EXPECT_EQ(global.lines.filter(at(kHomeOnly + QPoint(4, 0))), QStringList());
 }
 
 TEST_P(WindowUnderAnotherProgram, AWordDraggedInTheOtherProgramIsTranslatedAndADragInTheWindowIsNotTaken) {
@@ -192,13 +195,10 @@ TEST_P(WindowUnderAnotherProgram, AWordDraggedInTheOtherProgramIsTranslatedAndAD
         inputEventMask(InputEventType::LeftMouseDragged) | inputEventMask(InputEventType::LeftMouseUp),
         global.handler());
     monitor->start();
-    dragRight(homeOnly, 60);
+    dragRight(kHomeOnly, 60);
     clickOnDesktopAndWait(global);
     EXPECT_EQ(global.lines, QStringList{"release " + at(kDesktop)});
     EXPECT_EQ(peer.requests().size(), 1);
-
-    for (const char* key : {"baidu/base_url", "baidu/app_id", "baidu/secret_key"})
-        test::clearServiceSetting(key);
 }
 
 TEST_P(WindowUnderAnotherProgram, AClickInTheOtherProgramClosesTheUnpinnedPanelAndAClickInThePanelDoesNot) {
