@@ -13,7 +13,7 @@ packages=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool xclip trayer xcompmgr x11-utils tk sox sbc-tools espeak-ng pulseaudio pulseaudio-utils
+  xvfb xauth xdotool xclip trayer xcompmgr openbox x11-utils tk sox sbc-tools espeak-ng pulseaudio pulseaudio-utils
   fonts-wqy-microhei fonts-dejavu-core python3 python3-dbusmock dbus
 )
 

@@ -1,5 +1,6 @@
 // The program as a user starts it: the real binary as a child process, in a private HOME.
 #include "support/OddFiles.h"
+#include "support/ProgramRunLogs.h"
 #include "support/TestEnvironment.h"
 #include "support/XvfbServer.h"
 
@@ -33,15 +34,7 @@ QProcessEnvironment appEnvironment() {
 
 // What the runs of the program wrote to their log files.
 QString runLogs() {
-    QString text;
-    const QDir logs(sorvel::test::TestEnvironment::documentsDir() + "/Log");
-    for (const QString& name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            text += QString::fromUtf8(file.readAll());
-        }
-    }
-    return text;
+    return sorvel::test::programRunLogs();
 }
 
 // A display number that no X server on this machine serves.

@@ -49,10 +49,7 @@ InputEventType dragType(unsigned heldButtons) {
 }  // namespace
 
 XInputGlobalInput::XInputGlobalInput(QByteArray displayName, OwnWindowTest isOverOwnWindow)
-    : displayName_(std::move(displayName)), isOverOwnWindow_(std::move(isOverOwnWindow)) {
-    if (!isOverOwnWindow_)
-        isOverOwnWindow_ = &XInputGlobalInput::isOverVisibleWindowOfThisProgram;
-}
+    : displayName_(std::move(displayName)), isOverOwnWindow_(std::move(isOverOwnWindow)) {}
 
 XInputGlobalInput::~XInputGlobalInput() {
     notifier_.reset();
@@ -60,18 +57,56 @@ XInputGlobalInput::~XInputGlobalInput() {
         XCloseDisplay(display_);
 }
 
-bool XInputGlobalInput::isOverVisibleWindowOfThisProgram(const QPointF& point) {
-    if (!qGuiApp)
+bool XInputGlobalInput::isOwn(const QPointF& point, unsigned long topWindow) const {
+    return isOverOwnWindow_ ? isOverOwnWindow_(point) : isOverVisibleWindowOfThisProgram(point, topWindow);
+}
+
+bool XInputGlobalInput::isOverVisibleWindowOfThisProgram(const QPointF& point,
+                                                         unsigned long topWindow) const {
+    if (!qGuiApp || topWindow == None)
         return false;
     const QPoint pixel = point.toPoint();
-    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
         // A window that input passes through (an overlay) does not take the pointer from the program below.
+        // The rectangle only picks the windows worth asking the server about: what lies above them decides.
         if (window->isVisible() && window->type() != Qt::Desktop &&
             !window->flags().testFlag(Qt::WindowTransparentForInput) &&
-            window->frameGeometry().contains(pixel))
+            window->frameGeometry().contains(pixel) && rootChildHolding(window->winId()) == topWindow)
             return true;
     }
     return false;
+}
+
+namespace {
+
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+unsigned long XInputGlobalInput::rootChildHolding(unsigned long window) const {
+    // A window destroyed meanwhile makes the server answer with an error, which must not end the program.
+    const XErrorHandler previous = XSetErrorHandler(ignoreError);
+    Window current = window;
+    Window found = None;
+    // A window manager puts a top-level window into a frame, maybe nested a few levels deep.
+    for (int depth = 0; depth < 16 && current != None; ++depth) {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, current, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root) {
+            found = current;
+            break;
+        }
+        current = parent;
+    }
+    XSetErrorHandler(previous);
+    return found;
 }
 
 bool XInputGlobalInput::connect() {
@@ -151,8 +186,9 @@ void XInputGlobalInput::readEvents() {
 }
 
 void XInputGlobalInput::handleRawEvent(int evtype, int button, quint32 serverTime) {
-    // Raw events carry no position: the pointer's position is read now. The main thread reads the events as
-    // they arrive, so this is where the pointer is within a few milliseconds of the event.
+    // Raw events carry no position: the pointer's position is read now, with the root's child that has the
+    // pointer, the top one in the stacking order there. The main thread reads the events as they arrive, so
+    // this is where the pointer is within a few milliseconds of the event.
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned int state = 0;
@@ -168,11 +204,11 @@ void XInputGlobalInput::handleRawEvent(int evtype, int button, quint32 serverTim
         case XI_RawButtonPress:
             if (isWheelButton(button)) {
                 type = InputEventType::ScrollWheel;
-                own = heldButtons_ ? gestureIsOwn_ : isOverOwnWindow_(position);
+                own = heldButtons_ ? gestureIsOwn_ : isOwn(position, child);
                 break;
             }
             if (heldButtons_ == 0)
-                gestureIsOwn_ = isOverOwnWindow_(position);
+                gestureIsOwn_ = isOwn(position, child);
             heldButtons_ |= buttonBit(button);
             type = pressType(button);
             own = gestureIsOwn_;
@@ -181,7 +217,7 @@ void XInputGlobalInput::handleRawEvent(int evtype, int button, quint32 serverTim
             if (isWheelButton(button))
                 return;
             // A button pressed before the monitor started belongs to whatever is under the pointer.
-            own = (heldButtons_ & buttonBit(button)) ? gestureIsOwn_ : isOverOwnWindow_(position);
+            own = (heldButtons_ & buttonBit(button)) ? gestureIsOwn_ : isOwn(position, child);
             heldButtons_ &= ~buttonBit(button);
             if (heldButtons_ == 0)
                 gestureIsOwn_ = false;
@@ -192,7 +228,7 @@ void XInputGlobalInput::handleRawEvent(int evtype, int button, quint32 serverTim
                 type = dragType(heldButtons_);
                 own = gestureIsOwn_;
             } else {
-                own = isOverOwnWindow_(position);
+                own = isOwn(position, child);
             }
             break;
         default:
