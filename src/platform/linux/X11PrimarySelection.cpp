@@ -59,7 +59,8 @@ bool X11PrimarySelection::connect() {
     return true;
 }
 
-void X11PrimarySelection::readText(std::function<void(const QString& text)> completion) {
+void X11PrimarySelection::readText(
+    std::function<void(const QString& text, quint32 ownerChangeTime)> completion) {
     reads_.push_back(std::move(completion));
     if (reads_.size() == 1)
         startNextRead();
@@ -105,7 +106,9 @@ void X11PrimarySelection::finishRead(const QString& text) {
         flush();
         requestor_ = 0;
     }
-    runOnMainThread([completion = std::move(reads_.front()), text] { completion(text); });
+    // The notices of changes of hands that came before the answer have been handled, and no later one.
+    runOnMainThread(
+        [completion = std::move(reads_.front()), text, time = ownerChangeTime_] { completion(text, time); });
     reads_.pop_front();
     startNextRead();
 }

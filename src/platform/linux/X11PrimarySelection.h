@@ -27,7 +27,7 @@ class X11PrimarySelection : public PrimarySelection {
     X11PrimarySelection(const X11PrimarySelection&) = delete;
     X11PrimarySelection& operator=(const X11PrimarySelection&) = delete;
 
-    void readText(std::function<void(const QString& text)> completion) override;
+    void readText(std::function<void(const QString& text, quint32 ownerChangeTime)> completion) override;
     quint32 ownerChangeTime() const override { return ownerChangeTime_; }
 
   private:
@@ -53,7 +53,7 @@ class X11PrimarySelection : public PrimarySelection {
     unsigned long requestor_ = 0;
     unsigned long target_ = 0;  // the text type asked for in the read in progress
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::deque<std::function<void(const QString&)>> reads_;
+    std::deque<std::function<void(const QString&, quint32)>> reads_;
     Timer timeout_;
     quint32 ownerChangeTime_ = 0;
 };
