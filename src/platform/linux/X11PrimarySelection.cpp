@@ -23,8 +23,7 @@ QString decodedText(Atom type, const QByteArray& bytes) {
 
 }  // namespace
 
-X11PrimarySelection::X11PrimarySelection(QByteArray displayName, int readTimeoutMs)
-    : displayName_(std::move(displayName)), readTimeoutMs_(readTimeoutMs) {
+X11PrimarySelection::X11PrimarySelection(QByteArray displayName) : displayName_(std::move(displayName)) {
     // Owner changes are watched from the start, so that the first selection is told from an older one.
     connect();
 }
@@ -82,17 +81,17 @@ void X11PrimarySelection::startNextRead() {
     // change of the window's property, which is watched from before the first answer.
     XSelectInput(display_, requestor_, PropertyChangeMask);
     requestConversion(utf8Atom_);
-    timeout_.start(readTimeoutMs_, [this] {
+    timeout_.start(kReadTimeoutMs, [this] {
         KXLog("selection: its owner did not hand over the text within %1 ms; read as no text",
-              readTimeoutMs_);
+              kReadTimeoutMs);
         finishRead({});
     });
 }
 
 void X11PrimarySelection::waitForNextPiece() {
-    timeout_.start(readTimeoutMs_, [this] {
+    timeout_.start(kReadTimeoutMs, [this] {
         KXLog("selection: its owner stopped handing over the text in pieces for %1 ms; read as no text",
-              readTimeoutMs_);
+              kReadTimeoutMs);
         finishRead({});
     });
 }

@@ -23,9 +23,8 @@ namespace sorvel {
 // come within the same time, and the whole text may not pass the size cap.
 class X11PrimarySelection : public PrimarySelection {
   public:
-    // `displayName` empty: the DISPLAY of the environment. `readTimeoutMs` is how long an owner may take to
-    // answer (tests on a loaded machine give it more time).
-    explicit X11PrimarySelection(QByteArray displayName = {}, int readTimeoutMs = kReadTimeoutMs);
+    // `displayName` empty: the DISPLAY of the environment.
+    explicit X11PrimarySelection(QByteArray displayName = {});
     ~X11PrimarySelection() override;
     X11PrimarySelection(const X11PrimarySelection&) = delete;
     X11PrimarySelection& operator=(const X11PrimarySelection&) = delete;
@@ -47,7 +46,6 @@ class X11PrimarySelection : public PrimarySelection {
     void finishTooLong(unsigned long atLeastBytes);
 
     QByteArray displayName_;
-    int readTimeoutMs_;
     _XDisplay* display_ = nullptr;
     int fixesEventBase_ = 0;
     unsigned long utf8Atom_ = 0;

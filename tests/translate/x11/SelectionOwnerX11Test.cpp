@@ -32,8 +32,7 @@ using test::xdotool;
 class SelectionOwnerOnX : public testing::Test {
   protected:
     void SetUp() override {
-        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
 
@@ -62,7 +61,6 @@ class EventLoopGaps {
 TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShowsNoPanel) {
     QStringList lines;
     log::setSinkForTesting([&lines](const QString& line) { lines << line; });
-    Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());  // the program's own bound
     TranslateWindowController panel;
     xdotool({"mousemove", "600", "500"});
     xdotool({"click", "1"});
@@ -83,6 +81,28 @@ TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShows
     EXPECT_TRUE(lines.join('\n').contains("did not hand over the text")) << qPrintable(lines.join('\n'));
     log::setSinkForTesting(nullptr);
     XCloseDisplay(owner);
+}
+
+TEST_F(SelectionOwnerOnX, TheServersAnswerThatNoOneHoldsTheSelectionIsHandledAtOnce) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XSetSelectionOwner(other, XA_PRIMARY, None, CurrentTime);
+    XSync(other, False);
+    XCloseDisplay(other);
+    X11PrimarySelection selection;
+    // The server answers at once, so its answer often comes while the program still flushes its connection,
+    // which reads the answer into Xlib's queue, where the socket's notifier no longer sees it. Whether it does
+    // depends on timing: of twenty reads, some are all but certain to be answered that way.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<QString> text;
+        selection.readText([&text](const QString& read, quint32) { text = read; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, 5000));
+        EXPECT_EQ(*text, "");
+        EXPECT_LT(clock.elapsed(), PrimarySelection::kReadTimeoutMs / 2);
+    }
 }
 
 TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection) {

@@ -46,8 +46,7 @@ class SelectionTranslationOnX : public testing::Test {
         test::setServiceSetting("baidu/app_id", kAppId);
         test::setServiceSetting("baidu/secret_key", kSecret);
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
@@ -143,7 +142,12 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return releasesSeen == 2; }, 10000));
     panel.selectionTranslate();
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel.viewController()->resultView()->stateTextField()->text() ==
+                   TranslateWindowController::kNoSelectionState;
+        },
+        5000));
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_TRUE(peer.requests().isEmpty());
 }
