@@ -2,12 +2,12 @@
 // from an owner of our own that can send small pieces, slow ones, stop in the middle or send too much.
 #include "platform/Log.h"
 #include "platform/linux/X11PrimarySelection.h"
+#include "support/EventLoopGaps.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -166,23 +166,6 @@ QByteArray mixedText(int bytes) {
     return text.leftJustified(bytes, '.');
 }
 
-// The longest time the event loop went without running a timer of 10 ms, from now until it is read.
-class EventLoopGaps {
-  public:
-    EventLoopGaps() {
-        sinceLast_.start();
-        QObject::connect(&tick_, &QTimer::timeout,
-                         [this] { longestMs_ = qMax(longestMs_, sinceLast_.restart()); });
-        tick_.start(10);
-    }
-    qint64 longestMs() const { return qMax(longestMs_, sinceLast_.elapsed()); }
-
-  private:
-    QTimer tick_;
-    QElapsedTimer sinceLast_;
-    qint64 longestMs_ = 0;
-};
-
 class SelectionInPieces : public testing::TestWithParam<Transfer> {
   protected:
     void SetUp() override {
@@ -209,7 +192,7 @@ TEST_P(SelectionInPieces, IsReadWholeUpToTheCap) {
     X11PrimarySelection selection;
     PieceOwner owner(transfer);
     ASSERT_TRUE(owner.owns());
-    EventLoopGaps gaps;
+    test::EventLoopGaps gaps;
     QElapsedTimer clock;
     clock.start();
 
@@ -223,7 +206,8 @@ TEST_P(SelectionInPieces, IsReadWholeUpToTheCap) {
     } else {
         EXPECT_EQ(*text, "");
         EXPECT_TRUE(log().contains(transfer.logged)) << qPrintable(log());
-        // Once over the cap, no further piece is asked for.
+        // Once over the cap, no further piece is asked for (the owner may still put one on a window that is
+        // gone).
         EXPECT_LE(owner.piecesSent(), kCap / transfer.pieceBytes + 2);
     }
     if (transfer.pauseMs > 0 || transfer.piecesBeforeStopping >= 0) {
@@ -247,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         Transfer{"StopsInTheMiddle", mixedText(3000), 500, 3000, 2, 0, kStopped},
         Transfer{"AnnouncesMoreThanTheCap", mixedText(kCap + 1), 256 * 1024, kCap + 1, -1, 0, kTooLong},
         // The announced size is only the least that comes: the pieces are counted.
-        Transfer{"SendsMoreThanTheCap", mixedText(kCap + 1), 256 * 1024, 1000, -1, 0, kTooLong},
+        Transfer{"SendsMoreThanTheCap", mixedText(2 * kCap), 256 * 1024, 1000, -1, 0, kTooLong},
         Transfer{"SendsMoreThanTheCapInOnePiece", mixedText(kCap + 100), kCap + 100, 1000, -1, 0, kTooLong}),
     [](const testing::TestParamInfo<Transfer>& row) { return std::string(row.param.name); });
 

@@ -4,6 +4,7 @@
 #include "platform/Seam.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
+#include "support/EventLoopGaps.h"
 #include "support/TkTextWindow.h"
 #include "support/Xdotool.h"
 #include "translate/events/SelectionGesture.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,23 +41,6 @@ class SelectionOwnerOnX : public testing::Test {
     }
 };
 
-// The longest time the event loop went without running a timer of 10 ms, from now until it is read.
-class EventLoopGaps {
-  public:
-    EventLoopGaps() {
-        sinceLast_.start();
-        QObject::connect(&tick_, &QTimer::timeout,
-                         [this] { longestMs_ = qMax(longestMs_, sinceLast_.restart()); });
-        tick_.start(10);
-    }
-    qint64 longestMs() const { return qMax(longestMs_, sinceLast_.elapsed()); }
-
-  private:
-    QTimer tick_;
-    QElapsedTimer sinceLast_;
-    qint64 longestMs_ = 0;
-};
-
 TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShowsNoPanel) {
     QStringList lines;
     log::setSinkForTesting([&lines](const QString& line) { lines << line; });
@@ -72,7 +55,7 @@ TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShows
     XSync(owner, False);
     QTest::qWait(200);
 
-    EventLoopGaps gaps;
+    test::EventLoopGaps gaps;
     panel.selectionTranslate();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return state(panel) == TranslateWindowController::kNoSelectionState; }, 3000));
@@ -91,8 +74,8 @@ TEST_F(SelectionOwnerOnX, TheServersAnswerThatNoOneHoldsTheSelectionIsHandledAtO
     XCloseDisplay(other);
     X11PrimarySelection selection;
     // The server answers at once, so its answer often comes while the program still flushes its connection,
-    // which reads the answer into Xlib's queue, where the socket's notifier no longer sees it. Whether it does
-    // depends on timing: of twenty reads, some are all but certain to be answered that way.
+    // which reads the answer into Xlib's queue, where the socket's notifier no longer sees it. Whether it
+    // does depends on timing: of twenty reads, some are all but certain to be answered that way.
     for (int attempt = 0; attempt < 20; ++attempt) {
         SCOPED_TRACE(attempt);
         QElapsedTimer clock;
