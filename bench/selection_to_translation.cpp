@@ -145,7 +145,7 @@ void BarePrimarySelectionRead(benchmark::State& state) {
         timer.start();
         QString text;
         bool read = false;
-        Seam<PrimarySelection>::get().readText([&](const QString& selected) {
+        Seam<PrimarySelection>::get().readText([&](const QString& selected, quint32) {
             text = selected;
             read = true;
         });

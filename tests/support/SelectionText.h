@@ -14,7 +14,7 @@ namespace sorvel::test {
 // read has ended.
 inline QString selectionTextNow() {
     auto text = std::make_shared<std::optional<QString>>();
-    Seam<PrimarySelection>::get().readText([text](const QString& read) { *text = read; });
+    Seam<PrimarySelection>::get().readText([text](const QString& read, quint32) { *text = read; });
     (void)QTest::qWaitFor([&] { return text->has_value(); }, PrimarySelection::kReadTimeoutMs + 2000);
     return text->value_or(QString());
 }

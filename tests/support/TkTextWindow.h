@@ -9,17 +9,24 @@
 
 namespace sorvel::test {
 
+// The size of a Tk text window's field in characters, and its font's size.
+struct TkTextLayout {
+    int columns = 40;
+    int rows = 3;
+    int fontSize = 16;
+};
+
 // A Tk text window (another X client, run by `wish`) that holds a line of words. Tk takes the PRIMARY
 // selection once, at its first selection, and keeps it for every later one without announcing it again.
 // Above the text lies a bar that moves the window when dragged, as a title bar does.
 class TkTextWindow {
   public:
-    explicit TkTextWindow(const QString& words) {
+    explicit TkTextWindow(const QString& words, TkTextLayout layout = {}) {
         wish_.start("wish");
         wish_.write(QStringLiteral(R"(
 wm geometry . +50+50
 label .bar -text "drag to move" -background grey70
-text .t -font {Courier 16} -width 40 -height 3
+text .t -font {Courier %2} -width %3 -height %4
 pack .bar -fill x
 pack .t
 .t insert end {%1}
@@ -47,7 +54,8 @@ update
 puts ready
 flush stdout
 )")
-                        .arg(words));
+                        .arg(words, QString::number(layout.fontSize), QString::number(layout.columns),
+                             QString::number(layout.rows)));
     }
     // Tk keeps running after its input ends: it is told to.
     ~TkTextWindow() { wish_.write("exit\n"); }

@@ -831,6 +831,14 @@ TEST(SelectionTranslation, ADragsSelectionIsToldByTheServersTimesAndByANewTextOf
     press(600);
     primary.reselect("echo");
     EXPECT_EQ(read(), "echo");
+    // A busy program asks for the text of a drag before it has handled the notice that another program took
+    // the selection; that program then selects other words without announcing it.
+    press(700);
+    primary.selectWhileBusy("golf", 710);
+    EXPECT_EQ(read(), "golf");
+    press(800);
+    primary.reselect("hotel");
+    EXPECT_EQ(read(), "hotel");
     // The server's clock wraps around after about 49 days.
     press(0xFFFFFFF0u);
     primary.select("foxtrot", 20);

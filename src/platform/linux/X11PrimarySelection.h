@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 struct _XDisplay;
@@ -17,17 +18,18 @@ namespace sorvel {
 // The X11 PRIMARY selection, on an X connection of its own whose socket the main thread's event loop watches.
 // The server's XFixes notifications tell when the selection changes hands, with the server's time. The text
 // is asked for with a ConvertSelection request whose answer comes back as an event, so a slow or hung owner
-// never holds up the program: without an answer in time the read ends as no text.
+// never holds up the program: without an answer in time the read ends as no text. An owner may hand a long
+// text over in pieces (the ICCCM's INCR transfer), each asked for by deleting the one before; each piece must
+// come within the same time, and the whole text may not pass the size cap.
 class X11PrimarySelection : public PrimarySelection {
   public:
-    // `displayName` empty: the DISPLAY of the environment. `readTimeoutMs` is how long an owner may take to
-    // answer (tests on a loaded machine give it more time).
-    explicit X11PrimarySelection(QByteArray displayName = {}, int readTimeoutMs = kReadTimeoutMs);
+    // `displayName` empty: the DISPLAY of the environment.
+    explicit X11PrimarySelection(QByteArray displayName = {});
     ~X11PrimarySelection() override;
     X11PrimarySelection(const X11PrimarySelection&) = delete;
     X11PrimarySelection& operator=(const X11PrimarySelection&) = delete;
 
-    void readText(std::function<void(const QString& text)> completion) override;
+    void readText(std::function<void(const QString& text, quint32 ownerChangeTime)> completion) override;
     quint32 ownerChangeTime() const override { return ownerChangeTime_; }
 
   private:
@@ -38,10 +40,12 @@ class X11PrimarySelection : public PrimarySelection {
     void finishRead(const QString& text);
     void readEvents();
     void handleEvent(const _XEvent& event);
-    QString takeConvertedText();
+    void takeAnswer();
+    void takePiece();
+    void waitForNextPiece();
+    void finishTooLong(unsigned long atLeastBytes);
 
     QByteArray displayName_;
-    int readTimeoutMs_;
     _XDisplay* display_ = nullptr;
     int fixesEventBase_ = 0;
     unsigned long utf8Atom_ = 0;
@@ -52,8 +56,14 @@ class X11PrimarySelection : public PrimarySelection {
     // comes after the read gave up reaches nothing.
     unsigned long requestor_ = 0;
     unsigned long target_ = 0;  // the text type asked for in the read in progress
+    // The text of the read in progress so far, while its owner hands it over in pieces.
+    struct Incoming {
+        unsigned long type = 0;  // of the pieces (None until the first)
+        QByteArray bytes;
+    };
+    std::optional<Incoming> incoming_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::deque<std::function<void(const QString&)>> reads_;
+    std::deque<std::function<void(const QString&, quint32)>> reads_;
     Timer timeout_;
     quint32 ownerChangeTime_ = 0;
 };

@@ -18,10 +18,12 @@ bool isAtOrAfter(quint32 time, quint32 reference) {
 }  // namespace
 
 Selection::Selection() : lastRead_(std::make_shared<LastRead>()) {
-    PrimarySelection& selection = Seam<PrimarySelection>::get();
     // The selection at start is the first one that later drags are compared with.
-    lastRead_->ownerChangeTime = selection.ownerChangeTime();
-    selection.readText([lastRead = lastRead_](const QString& text) { lastRead->text = text; });
+    Seam<PrimarySelection>::get().readText(
+        [lastRead = lastRead_](const QString& text, quint32 ownerChangeTime) {
+            lastRead->ownerChangeTime = ownerChangeTime;
+            lastRead->text = text;
+        });
     pressMonitor_ = MMEventMonitor::globalMonitorWithEvent(
         inputEventMask(InputEventType::LeftMouseDown),
         [this](const InputEvent& event) { pressTime_ = event.serverTime; });
@@ -31,18 +33,20 @@ Selection::Selection() : lastRead_(std::make_shared<LastRead>()) {
 Selection::~Selection() = default;
 
 void Selection::getText(std::function<void(const QString& text)> completion) {
-    PrimarySelection& selection = Seam<PrimarySelection>::get();
-    const quint32 ownerChangeTime = selection.ownerChangeTime();
-    const bool changedHandsSincePress =
-        ownerChangeTime != 0 && pressTime_ && isAtOrAfter(ownerChangeTime, *pressTime_);
-    selection.readText([lastRead = lastRead_, ownerChangeTime, changedHandsSincePress,
-                        completion = std::move(completion)](const QString& text) {
-        const bool sameOwnerAsLastRead = ownerChangeTime == lastRead->ownerChangeTime;
-        const bool isNew = changedHandsSincePress || (sameOwnerAsLastRead && text != lastRead->text);
-        lastRead->ownerChangeTime = ownerChangeTime;
-        lastRead->text = text;
-        completion(isNew ? text : QString());
-    });
+    // The time the selection changed hands is the one that comes with its text: a busy program may not have
+    // handled the server's notice of the change yet when it asks, but has by the answer, which the server
+    // sent after the notice.
+    Seam<PrimarySelection>::get().readText(
+        [lastRead = lastRead_, pressTime = pressTime_, completion = std::move(completion)](
+            const QString& text, quint32 ownerChangeTime) {
+            const bool changedHandsSincePress =
+                ownerChangeTime != 0 && pressTime && isAtOrAfter(ownerChangeTime, *pressTime);
+            const bool sameOwnerAsLastRead = ownerChangeTime == lastRead->ownerChangeTime;
+            const bool isNew = changedHandsSincePress || (sameOwnerAsLastRead && text != lastRead->text);
+            lastRead->ownerChangeTime = ownerChangeTime;
+            lastRead->text = text;
+            completion(isNew ? text : QString());
+        });
 }
 
 }  // namespace sorvel

@@ -4,6 +4,7 @@
 #include "platform/Seam.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/XInputGlobalInput.h"
+#include "support/EventLoopGaps.h"
 #include "support/TkTextWindow.h"
 #include "support/Xdotool.h"
 #include "translate/events/SelectionGesture.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,8 +32,7 @@ using test::xdotool;
 class SelectionOwnerOnX : public testing::Test {
   protected:
     void SetUp() override {
-        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
 
@@ -42,27 +41,9 @@ class SelectionOwnerOnX : public testing::Test {
     }
 };
 
-// The longest time the event loop went without running a timer of 10 ms, from now until it is read.
-class EventLoopGaps {
-  public:
-    EventLoopGaps() {
-        sinceLast_.start();
-        QObject::connect(&tick_, &QTimer::timeout,
-                         [this] { longestMs_ = qMax(longestMs_, sinceLast_.restart()); });
-        tick_.start(10);
-    }
-    qint64 longestMs() const { return qMax(longestMs_, sinceLast_.elapsed()); }
-
-  private:
-    QTimer tick_;
-    QElapsedTimer sinceLast_;
-    qint64 longestMs_ = 0;
-};
-
 TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShowsNoPanel) {
     QStringList lines;
     log::setSinkForTesting([&lines](const QString& line) { lines << line; });
-    Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());  // the program's own bound
     TranslateWindowController panel;
     xdotool({"mousemove", "600", "500"});
     xdotool({"click", "1"});
@@ -74,7 +55,7 @@ TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShows
     XSync(owner, False);
     QTest::qWait(200);
 
-    EventLoopGaps gaps;
+    test::EventLoopGaps gaps;
     panel.selectionTranslate();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return state(panel) == TranslateWindowController::kNoSelectionState; }, 3000));
@@ -83,6 +64,28 @@ TEST_F(SelectionOwnerOnX, AnOwnerThatNeverAnswersLeavesTheProgramRunningAndShows
     EXPECT_TRUE(lines.join('\n').contains("did not hand over the text")) << qPrintable(lines.join('\n'));
     log::setSinkForTesting(nullptr);
     XCloseDisplay(owner);
+}
+
+TEST_F(SelectionOwnerOnX, TheServersAnswerThatNoOneHoldsTheSelectionIsHandledAtOnce) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XSetSelectionOwner(other, XA_PRIMARY, None, CurrentTime);
+    XSync(other, False);
+    XCloseDisplay(other);
+    X11PrimarySelection selection;
+    // The server answers at once, so its answer often comes while the program still flushes its connection,
+    // which reads the answer into Xlib's queue, where the socket's notifier no longer sees it. Whether it
+    // does depends on timing: of twenty reads, some are all but certain to be answered that way.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<QString> text;
+        selection.readText([&text](const QString& read, quint32) { text = read; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, 5000));
+        EXPECT_EQ(*text, "");
+        EXPECT_LT(clock.elapsed(), PrimarySelection::kReadTimeoutMs / 2);
+    }
 }
 
 TEST_F(SelectionOwnerOnX, ADragThatABusyProgramHandlesLateStillShowsItsSelection) {

@@ -46,8 +46,7 @@ class SelectionTranslationOnX : public testing::Test {
         test::setServiceSetting("baidu/app_id", kAppId);
         test::setServiceSetting("baidu/secret_key", kSecret);
         Seam<Clipboard>::install(std::make_unique<QtClipboard>());
-        // A loaded machine may hold up the other program: its answer gets more time than the program's 1 s.
-        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>(QByteArray(), 10000));
+        Seam<PrimarySelection>::install(std::make_unique<X11PrimarySelection>());
         Seam<GlobalInput>::install(std::make_unique<XInputGlobalInput>());
     }
     void TearDown() override {
@@ -143,21 +142,33 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return releasesSeen == 2; }, 10000));
     panel.selectionTranslate();
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel.viewController()->resultView()->stateTextField()->text() ==
+                   TranslateWindowController::kNoSelectionState;
+        },
+        5000));
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_TRUE(peer.requests().isEmpty());
 }
 
-// Drags over `area` from its left edge to its right one, in relative steps as a hand moves.
-void dragAcross(QRect area) {
-    const QString y = QString::number(area.center().y());
-    xdotool({"mousemove", QString::number(area.left() + 1), y});
+// Drags from `from` to `to` in relative steps, as a hand moves.
+void dragBetween(QPoint from, QPoint to) {
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
     xdotool({"mousedown", "1"});
     constexpr int steps = 4;
+    const QPoint way = to - from;
     for (int step = 0; step < steps; ++step) {
-        xdotool({"mousemove_relative", "--", QString::number((area.width() + steps - 1) / steps), "0"});
+        const QPoint move = way * (step + 1) / steps - way * step / steps;
+        xdotool({"mousemove_relative", "--", QString::number(move.x()), QString::number(move.y())});
     }
     xdotool({"mouseup", "1"});
+}
+
+// Drags over `area` from its left edge to its right one.
+void dragAcross(QRect area) {
+    const int y = area.center().y();
+    dragBetween({area.left() + 1, y}, {area.left() + 1 + area.width(), y});
 }
 
 TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslatedAndMovingTheWindowIsNot) {
@@ -197,6 +208,29 @@ TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslate
         5000));
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_EQ(peer.requests().size(), 2);
+}
+
+TEST_F(SelectionTranslationOnX, AParagraphThatTkHandsOverInPiecesIsTranslatedWhole) {
+    // Tk hands over a selection of 4000 bytes or more in pieces. The words "alpha" and "omega" open and end
+    // it.
+    const QString filler = QString(" lantern harbour meadow").repeated(220).left(5000 - 11);
+    const QString paragraph = "alpha" + filler + " omega";
+    ASSERT_EQ(paragraph.toUtf8().size(), 5000);
+    test::TkTextWindow source(paragraph, {.columns = 126, .rows = 41, .fontSize = 8});
+    ASSERT_TRUE(source.waitUntilReady());
+    TranslateWindowController panel;
+    SelectionGesture gesture;
+    gesture.start([&] { panel.selectionTranslate(); });
+
+    const QRect first = source.wordArea("alpha");
+    const QRect last = source.wordArea("omega");
+    ASSERT_FALSE(first.isEmpty() || last.isEmpty());
+    dragBetween({first.left() + 1, first.center().y()}, {last.right() + 4, last.center().y()});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.requests().isEmpty(); }, 10000))
+        << "selection of " << test::selectionTextNow().size() << " characters";
+    EXPECT_EQ(peer.requests().first().formFields().value("q"), paragraph);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.window()->isVisible(); }, 5000));
 }
 
 }  // namespace
