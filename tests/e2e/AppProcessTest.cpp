@@ -2,6 +2,7 @@
 #include "support/OddFiles.h"
 #include "support/ProgramRunLogs.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineChildEnvironment.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -221,11 +222,7 @@ TEST(AppProcess, AsRootWithoutTheSandboxVariableItShowsItsHomeWindowAndEndsOnTer
     QProcessEnvironment environment = appEnvironment();
     environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
     environment.insert("DISPLAY", xvfb.display());
-    // As in every web test of this build: no GPU, and the engine's own library trips the sanitizer's
-    // new/delete check.
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-    environment.insert("QT_QUICK_BACKEND", "software");
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+    sorvel::test::addWebEngineChildSettings(environment);
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::MergedChannels);

@@ -6,6 +6,7 @@
 #include "servers/BaiduTranslatePeer.h"
 #include "support/ProgramRunLogs.h"
 #include "support/TkTextWindow.h"
+#include "support/WebEngineChildEnvironment.h"
 #include "support/Xdotool.h"
 #include "support/XvfbServer.h"
 
@@ -65,11 +66,7 @@ TEST(WholeProgram, AWordDraggedInAnotherProgramOverTheHomeWindowIsTranslatedAndA
     environment.insert("SORVEL_BAIDU_BASE_URL", peer.baseUrl());
     environment.insert("SORVEL_BAIDU_APP_ID", kAppId);
     environment.insert("SORVEL_BAIDU_SECRET_KEY", kSecret);
-    // As in every web test of this build: no GPU, and the engine's own library trips the sanitizer's
-    // new/delete check.
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-    environment.insert("QT_QUICK_BACKEND", "software");
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+    sorvel::test::addWebEngineChildSettings(environment);
     // The other program and the user's input go to the same server.
     struct DisplayOfThisTest {
         const QByteArray before = qgetenv("DISPLAY");

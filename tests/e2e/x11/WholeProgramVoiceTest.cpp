@@ -3,15 +3,15 @@
 #include "servers/AiuiPeer.h"
 #include "support/MockBluez.h"
 #include "support/PasteTargetProcess.h"
+#include "support/ProgramRunLogs.h"
 #include "support/ScriptedMouse.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineChildEnvironment.h"
 #include "support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -27,19 +27,6 @@ constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
 constexpr int kFrameSize = 32;  // one SBC frame of the mouse
 // The line of the Bluetooth link once it has read the mouse's device information.
 constexpr const char* kReplyTaken = ">>> A K 回 复 设 备 信 息";
-
-// What the program wrote to its log files.
-QString runLogs() {
-    QString text;
-    const QDir logs(TestEnvironment::documentsDir() + "/Log");
-    for (const QString& name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            text += QString::fromUtf8(file.readAll());
-        }
-    }
-    return text;
-}
 
 class WholeProgram : public testing::Test {
   protected:
@@ -61,11 +48,7 @@ class WholeProgram : public testing::Test {
         environment.insert("SORVEL_AIUI_BASE_URL", aiui.baseUrl());
         environment.insert("SORVEL_AIUI_APP_ID", kAppId);
         environment.insert("SORVEL_AIUI_API_KEY", kApiKey);
-        // As in every web test of this build: no GPU, and the engine's own library trips the sanitizer's
-        // new/delete check.
-        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-        environment.insert("QT_QUICK_BACKEND", "software");
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+        sorvel::test::addWebEngineChildSettings(environment);
         app.setProcessEnvironment(environment);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(SORVEL_APP_BINARY, {});
@@ -94,8 +77,8 @@ class WholeProgram : public testing::Test {
 
     // BlueZ connects the mouse, and the program's link reads its information.
     bool connectMouse(ScriptedBluezMouse& mouse) {
-        const qsizetype repliesBefore = runLogs().count(kReplyTaken);
-        return mouse.connect([&] { return runLogs().count(kReplyTaken) > repliesBefore; }, 60000);
+        const qsizetype repliesBefore = programRunLogs().count(kReplyTaken);
+        return mouse.connect([&] { return programRunLogs().count(kReplyTaken) > repliesBefore; }, 60000);
     }
 
     bool waitForAiuiAudio(int connection, qsizetype bytes) {
@@ -129,16 +112,16 @@ TEST_F(WholeProgram, AMouseThatDropsOffDuringAPressEndsItsRecognitionAndTheNextD
     const qsizetype splitPcm = pcm.size() * split / sbc.size();
 
     ScriptedBluezMouse mouse(bluez);
-    ASSERT_TRUE(startProgram()) << qPrintable(runLogs());
+    ASSERT_TRUE(startProgram()) << qPrintable(programRunLogs());
     const QStringList atRest = visibleWindows();
     // The user's window takes the focus after the program's home window came up.
     std::optional<PasteTargetProcess> target(std::in_place);
     ASSERT_TRUE(target->waitUntilReady());
-    ASSERT_TRUE(connectMouse(mouse)) << qPrintable(runLogs());
+    ASSERT_TRUE(connectMouse(mouse)) << qPrintable(programRunLogs());
 
     mouse.key(0x21);
     mouse.stream(sbc.left(split));
-    ASSERT_TRUE(waitForAiuiAudio(0, splitPcm)) << qPrintable(runLogs());
+    ASSERT_TRUE(waitForAiuiAudio(0, splitPcm)) << qPrintable(programRunLogs());
     aiui.send(0, AiuiPeer::result("words", "apd", false));
     // The prompt and the live text are on screen while the key is held.
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows().size() >= atRest.size() + 2; }, 10000))
@@ -154,9 +137,9 @@ TEST_F(WholeProgram, AMouseThatDropsOffDuringAPressEndsItsRecognitionAndTheNextD
     EXPECT_TRUE(QTest::qWaitFor([&] { return aiui.connections()[0].endReceived; }, 5000));
     EXPECT_TRUE(target->waitForText(dropped, 15000)) << qPrintable(target->currentText());
     EXPECT_EQ(pcmMismatch(aiui.connections()[0].audio, pcm.left(splitPcm)).toStdString(), "");
-    EXPECT_EQ(runLogs().count("link went while a voice key was held"), 1);
+    EXPECT_EQ(programRunLogs().count("link went while a voice key was held"), 1);
 
-    ASSERT_TRUE(connectMouse(mouse)) << qPrintable(runLogs());
+    ASSERT_TRUE(connectMouse(mouse)) << qPrintable(programRunLogs());
     mouse.key(0x21);
     mouse.stream(sbc.mid(split, sbc.size() - split - 3 * kFrameSize));
     ASSERT_TRUE(waitForAiuiAudio(1, 1));
