@@ -188,7 +188,7 @@ void X11PrimarySelection::takeAnswer() {
     } else if (inPieces && announcedSize > static_cast<unsigned long>(kMaxTextBytes)) {
         finishTooLong(announcedSize);
     } else if (inPieces) {
-        incoming_.emplace();
+        incoming_ = Incoming{};
         waitForNextPiece();
     } else if (format == 8 && remaining > 0) {
         finishTooLong(count + remaining);
