@@ -19,14 +19,13 @@ class PrimarySelection {
 
     // Asks the selection's owner for its plain text without waiting for the answer: `completion` runs once,
     // later, on the main thread. The text is empty when nothing is selected, the selection has no text, is
-    // longer than 1 MiB, or the owner did not answer within kReadTimeoutMs. `ownerChangeTime` is
-    // ownerChangeTime() as it was when the answer came, so it belongs to the owner that answered: the server
-    // announces a change of hands before it passes a request on to the new owner, while a program that is
-    // busy may learn of the change only after it asked. Reads are answered in the order they were asked.
+    // longer than 1 MiB, or the owner did not answer within kReadTimeoutMs. `ownerChangeTime` is the display
+    // server's time (milliseconds, wrapping around after about 49 days) at which the selection last changed
+    // hands, as the server had announced it when the answer came (0 while no change has been seen), so it
+    // belongs to the owner that answered: the server announces a change of hands before it passes a request
+    // on to the new owner, while a program that is busy may learn of the change only after it asked. Reads
+    // are answered in the order they were asked.
     virtual void readText(std::function<void(const QString& text, quint32 ownerChangeTime)> completion) = 0;
-    // The display server's time (milliseconds, wrapping around after about 49 days) at which the selection
-    // last changed hands, as the server announced it; 0 while no change has been seen.
-    virtual quint32 ownerChangeTime() const = 0;
 };
 
 }  // namespace sorvel

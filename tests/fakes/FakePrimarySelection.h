@@ -3,8 +3,6 @@
 #include "platform/MainThread.h"
 #include "platform/PrimarySelection.h"
 
-#include <QObject>
-
 namespace sorvel::test {
 
 // A selection that the test sets; each read is answered from the event loop with the text of the moment it
@@ -15,33 +13,18 @@ class FakePrimarySelection : public PrimarySelection {
     void select(const QString& text, quint32 time) {
         content = text;
         changeTime = time;
-        announcedTime_ = time;
-    }
-    // As `select`, while the program is busy: the server's notice of the change waits in the program's queue
-    // and is handled at its next turn of the event loop; the answer of a read asked for from now on comes
-    // after the notice.
-    void selectWhileBusy(const QString& text, quint32 time) {
-        content = text;
-        announcedTime_ = time;
-        QMetaObject::invokeMethod(
-            &queue_, [this, time] { changeTime = time; }, Qt::QueuedConnection);
     }
     // The owner selects other text without announcing it again.
     void reselect(const QString& text) { content = text; }
 
     void readText(std::function<void(const QString& text, quint32 ownerChangeTime)> completion) override {
-        runOnMainThread([completion = std::move(completion), text = content, time = announcedTime_] {
+        runOnMainThread([completion = std::move(completion), text = content, time = changeTime] {
             completion(text, time);
         });
     }
-    quint32 ownerChangeTime() const override { return changeTime; }
 
     QString content;
-    quint32 changeTime = 0;  // as the program has handled the notices
-
-  private:
-    quint32 announcedTime_ = 0;
-    QObject queue_;  // the notices not handled yet go with the fake
+    quint32 changeTime = 0;  // as the server announced it
 };
 
 }  // namespace sorvel::test

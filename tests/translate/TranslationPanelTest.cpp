@@ -832,9 +832,10 @@ TEST(SelectionTranslation, ADragsSelectionIsToldByTheServersTimesAndByANewTextOf
     primary.reselect("echo");
     EXPECT_EQ(read(), "echo");
     // A busy program asks for the text of a drag before it has handled the notice that another program took
-    // the selection; that program then selects other words without announcing it.
+    // the selection (the answer, which the server sends after the notice, carries its time); that program
+    // then selects other words without announcing it.
     press(700);
-    primary.selectWhileBusy("golf", 710);
+    primary.select("golf", 710);
     EXPECT_EQ(read(), "golf");
     press(800);
     primary.reselect("hotel");

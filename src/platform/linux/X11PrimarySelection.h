@@ -30,7 +30,6 @@ class X11PrimarySelection : public PrimarySelection {
     X11PrimarySelection& operator=(const X11PrimarySelection&) = delete;
 
     void readText(std::function<void(const QString& text, quint32 ownerChangeTime)> completion) override;
-    quint32 ownerChangeTime() const override { return ownerChangeTime_; }
 
   private:
     bool connect();
@@ -65,7 +64,7 @@ class X11PrimarySelection : public PrimarySelection {
     std::unique_ptr<QSocketNotifier> notifier_;
     std::deque<std::function<void(const QString&, quint32)>> reads_;
     Timer timeout_;
-    quint32 ownerChangeTime_ = 0;
+    quint32 ownerChangeTime_ = 0;  // of the last change of hands whose notice was handled
 };
 
 }  // namespace sorvel
