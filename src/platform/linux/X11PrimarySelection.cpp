@@ -21,6 +21,34 @@ QString decodedText(Atom type, const QByteArray& bytes) {
     return type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
+// What one reading of a window's property found.
+struct PropertyValue {
+    bool read = false;  // false when the server refused the reading
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;  // bytes left unread
+    QByteArray bytes;             // the items of an 8-bit property
+    unsigned long firstItem = 0;  // the first item of a 32-bit property
+};
+
+// Reads up to `maxLongs` 32-bit units of the property; the server deletes it when it was read to its end.
+PropertyValue takeProperty(Display* display, Window window, Atom property, long maxLongs) {
+    PropertyValue value;
+    unsigned char* data = nullptr;
+    value.read =
+        XGetWindowProperty(display, window, property, 0, maxLongs, True, AnyPropertyType, &value.type,
+                           &value.format, &value.items, &value.remaining, &data) == Success;
+    if (value.read && value.format == 8) {
+        value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(value.items));
+    } else if (value.read && value.format == 32 && value.items >= 1) {
+        value.firstItem = reinterpret_cast<const unsigned long*>(data)[0];
+    }
+    if (data)
+        XFree(data);
+    return value;
+}
+
 }  // namespace
 
 X11PrimarySelection::X11PrimarySelection(QByteArray displayName) : displayName_(std::move(displayName)) {
@@ -81,17 +109,16 @@ void X11PrimarySelection::startNextRead() {
     // change of the window's property, which is watched from before the first answer.
     XSelectInput(display_, requestor_, PropertyChangeMask);
     requestConversion(utf8Atom_);
-    timeout_.start(kReadTimeoutMs, [this] {
-        KXLog("selection: its owner did not hand over the text within %1 ms; read as no text",
-              kReadTimeoutMs);
-        finishRead({});
-    });
+    waitForOwner("did not hand over the text within");
 }
 
 void X11PrimarySelection::waitForNextPiece() {
-    timeout_.start(kReadTimeoutMs, [this] {
-        KXLog("selection: its owner stopped handing over the text in pieces for %1 ms; read as no text",
-              kReadTimeoutMs);
+    waitForOwner("stopped handing over the text in pieces for");
+}
+
+void X11PrimarySelection::waitForOwner(const char* failure) {
+    timeout_.start(kReadTimeoutMs, [this, failure] {
+        KXLog("selection: its owner %1 %2 ms; read as no text", QString::fromLatin1(failure), kReadTimeoutMs);
         finishRead({});
     });
 }
@@ -168,74 +195,54 @@ void X11PrimarySelection::handleEvent(const XEvent& event) {
 }
 
 void X11PrimarySelection::takeAnswer() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
     // Read and deleted at once: for an answer in pieces the deletion asks the owner for the first one.
-    const int status = XGetWindowProperty(display_, requestor_, propertyAtom_, 0, kMaxTextBytes / 4, True,
-                                          AnyPropertyType, &type, &format, &count, &remaining, &data);
-    const QByteArray bytes = status == Success && format == 8
-                                 ? QByteArray(reinterpret_cast<const char*>(data), count)
-                                 : QByteArray();
-    const bool inPieces = status == Success && type == incrAtom_ && format == 32 && count >= 1;
+    const PropertyValue answer = takeProperty(display_, requestor_, propertyAtom_, kMaxTextBytes / 4);
+    const bool inPieces = answer.read && answer.type == incrAtom_ && answer.format == 32 && answer.items >= 1;
     // The size announced with the pieces is the least that will come.
-    const unsigned long announcedSize = inPieces ? reinterpret_cast<const unsigned long*>(data)[0] : 0;
-    if (data)
-        XFree(data);
-    if (status != Success) {
+    const unsigned long announcedSize = inPieces ? answer.firstItem : 0;
+    if (!answer.read) {
         finishRead({});
     } else if (inPieces && announcedSize > static_cast<unsigned long>(kMaxTextBytes)) {
         finishTooLong(announcedSize);
     } else if (inPieces) {
         incoming_ = Incoming{};
         waitForNextPiece();
-    } else if (format == 8 && remaining > 0) {
-        finishTooLong(count + remaining);
-    } else if (format == 8 && (type == utf8Atom_ || type == XA_STRING)) {
-        finishRead(decodedText(type, bytes));
+    } else if (answer.format == 8 && answer.remaining > 0) {
+        finishTooLong(answer.items + answer.remaining);
+    } else if (answer.format == 8 && (answer.type == utf8Atom_ || answer.type == XA_STRING)) {
+        finishRead(decodedText(answer.type, answer.bytes));
     } else {
         finishRead({});
     }
 }
 
 void X11PrimarySelection::takePiece() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
     const qsizetype room = kMaxTextBytes - incoming_->bytes.size();
     // One byte more than there is room for tells a piece that goes over the cap, which is then deleted here
     // (a property is deleted by the read only when it was read to its end).
-    const int status = XGetWindowProperty(display_, requestor_, propertyAtom_, 0, room / 4 + 1, True,
-                                          AnyPropertyType, &type, &format, &count, &remaining, &data);
-    const QByteArray piece = status == Success && format == 8
-                                 ? QByteArray(reinterpret_cast<const char*>(data), count)
-                                 : QByteArray();
-    if (data)
-        XFree(data);
-    if (status != Success) {
+    const PropertyValue piece = takeProperty(display_, requestor_, propertyAtom_, room / 4 + 1);
+    if (!piece.read) {
         finishRead({});
         return;
     }
-    if (piece.size() > room || remaining > 0) {
+    if (piece.bytes.size() > room || piece.remaining > 0) {
         XDeleteProperty(display_, requestor_, propertyAtom_);
-        finishTooLong(incoming_->bytes.size() + piece.size() + remaining);
+        finishTooLong(incoming_->bytes.size() + piece.bytes.size() + piece.remaining);
         return;
     }
-    if (count == 0 && remaining == 0) {
+    if (piece.items == 0 && piece.remaining == 0) {
         // An empty piece ends the text.
         const Incoming whole = std::move(*incoming_);
         finishRead(decodedText(whole.type, whole.bytes));
         return;
     }
-    if (format != 8 || (type != utf8Atom_ && type != XA_STRING) ||
-        (incoming_->type != None && type != incoming_->type)) {
+    if (piece.format != 8 || (piece.type != utf8Atom_ && piece.type != XA_STRING) ||
+        (incoming_->type != None && piece.type != incoming_->type)) {
         finishRead({});
         return;
     }
-    incoming_->type = type;
-    incoming_->bytes += piece;
+    incoming_->type = piece.type;
+    incoming_->bytes += piece.bytes;
     waitForNextPiece();
 }
 

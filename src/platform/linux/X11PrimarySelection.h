@@ -42,6 +42,9 @@ class X11PrimarySelection : public PrimarySelection {
     void takeAnswer();
     void takePiece();
     void waitForNextPiece();
+    // Gives the owner kReadTimeoutMs for what it must send next; past it the read ends as no text, and the
+    // log says that the owner `failure` that time.
+    void waitForOwner(const char* failure);
     void finishTooLong(unsigned long atLeastBytes);
 
     QByteArray displayName_;
