@@ -54,13 +54,10 @@ QStringList WrappingTextButton::shownLines() const {
         const QString rest = text.mid(line.textStart());
         const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
         const QString head = rest.left(lineBreak).trimmed();
-        if (lineBreak >= 0 && !rest.mid(lineBreak).trimmed().isEmpty()) {
-            lines << withEllipsis(head, metrics, width);
-        } else if (metrics.horizontalAdvance(head) > width) {
-            lines << withEllipsis(head, metrics, width);
-        } else {
-            lines << head;
-        }
+        const bool moreLinesFollow = lineBreak >= 0 && !rest.mid(lineBreak).trimmed().isEmpty();
+        lines << (moreLinesFollow || metrics.horizontalAdvance(head) > width
+                      ? withEllipsis(head, metrics, width)
+                      : head);
         break;
     }
     layout.endLayout();
