@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 
@@ -27,6 +29,26 @@ inline QString xdotoolOutput(const QStringList& arguments) {
         process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A left drag from `from` to `to` in relative steps, as a hand moves (an absolute move warps the pointer,
+// which reaches no XInput2 monitor as a drag).
+inline void dragBetween(QPoint from, QPoint to) {
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    constexpr int steps = 4;
+    const QPoint way = to - from;
+    for (int step = 0; step < steps; ++step) {
+        const QPoint move = way * (step + 1) / steps - way * step / steps;
+        xdotool({"mousemove_relative", "--", QString::number(move.x()), QString::number(move.y())});
+    }
+    xdotool({"mouseup", "1"});
+}
+
+// A left drag over `area` from its left edge to its right one, through its middle.
+inline void dragAcross(QRect area) {
+    const int y = area.center().y();
+    dragBetween({area.left() + 1, y}, {area.left() + 1 + area.width(), y});
 }
 
 }  // namespace sorvel::test

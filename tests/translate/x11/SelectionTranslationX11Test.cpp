@@ -34,6 +34,8 @@ namespace sorvel {
 namespace {
 
 using test::BaiduTranslatePeer;
+using test::dragAcross;
+using test::dragBetween;
 using test::xdotool;
 
 const QString kAppId = "20240101000000001";
@@ -150,25 +152,6 @@ TEST_F(SelectionTranslationOnX, ADragThatSelectsNothingShowsNoPanel) {
         5000));
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_TRUE(peer.requests().isEmpty());
-}
-
-// Drags from `from` to `to` in relative steps, as a hand moves.
-void dragBetween(QPoint from, QPoint to) {
-    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
-    xdotool({"mousedown", "1"});
-    constexpr int steps = 4;
-    const QPoint way = to - from;
-    for (int step = 0; step < steps; ++step) {
-        const QPoint move = way * (step + 1) / steps - way * step / steps;
-        xdotool({"mousemove_relative", "--", QString::number(move.x()), QString::number(move.y())});
-    }
-    xdotool({"mouseup", "1"});
-}
-
-// Drags over `area` from its left edge to its right one.
-void dragAcross(QRect area) {
-    const int y = area.center().y();
-    dragBetween({area.left() + 1, y}, {area.left() + 1 + area.width(), y});
 }
 
 TEST_F(SelectionTranslationOnX, WordsSelectedInTurnInOneTkWindowAreEachTranslatedAndMovingTheWindowIsNot) {

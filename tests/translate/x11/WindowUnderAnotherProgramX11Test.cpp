@@ -46,17 +46,6 @@ void moveTo(QPoint point) {
     xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
 }
 
-// A left drag from `from` over `dx` pixels to the right, in relative steps as a hand moves (an absolute move
-// warps the pointer, which reaches no monitor as a drag).
-void dragRight(QPoint from, int dx) {
-    moveTo(from);
-    xdotool({"mousedown", "1"});
-    constexpr int steps = 4;
-    for (int step = 0; step < steps; ++step)
-        xdotool({"mousemove_relative", "--", QString::number((dx + steps - 1) / steps), "0"});
-    xdotool({"mouseup", "1"});
-}
-
 // The line of `xwininfo -tree` that names the window's parent, as another client sees it.
 QString parentLine(WId window) {
     QProcess xwininfo;
@@ -180,7 +169,7 @@ TEST_P(WindowUnderAnotherProgram, AWordDraggedInTheOtherProgramIsTranslatedAndAD
     SelectionGesture gesture;
     gesture.start([&] { panel.selectionTranslate(); });
 
-    dragRight({word.left() + 1, word.center().y()}, word.width());
+    test::dragAcross(word);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.requests().isEmpty(); }, 10000))
         << "no translation asked for; the panel says "
         << qPrintable(panel.viewController()->resultView()->stateTextField()->text());
@@ -195,7 +184,7 @@ TEST_P(WindowUnderAnotherProgram, AWordDraggedInTheOtherProgramIsTranslatedAndAD
         inputEventMask(InputEventType::LeftMouseDragged) | inputEventMask(InputEventType::LeftMouseUp),
         global.handler());
     monitor->start();
-    dragRight(kHomeOnly, 60);
+    test::dragBetween(kHomeOnly, kHomeOnly + QPoint(60, 0));
     clickOnDesktopAndWait(global);
     EXPECT_EQ(global.lines, QStringList{"release " + at(kDesktop)});
     EXPECT_EQ(peer.requests().size(), 1);
