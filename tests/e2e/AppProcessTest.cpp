@@ -33,11 +33,6 @@ QProcessEnvironment appEnvironment() {
     return environment;
 }
 
-// What the runs of the program wrote to their log files.
-QString runLogs() {
-    return sorvel::test::programRunLogs();
-}
-
 // A display number that no X server on this machine serves.
 QString unservedDisplay() {
     int number = 4711;
@@ -68,15 +63,16 @@ OffscreenRun runOffscreenUntilStarted(QProcessEnvironment environment,
     app.start(SORVEL_APP_BINARY, {});
     OffscreenRun run;
     if (!app.waitForStarted(10000) ||
-        !QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000)) {
-        ADD_FAILURE() << "it did not start: " << runLogs().toStdString() << app.readAll().toStdString();
+        !QTest::qWaitFor([] { return sorvel::test::programRunLogs().contains("Sorvel starts"); }, 60000)) {
+        ADD_FAILURE() << "it did not start: " << sorvel::test::programRunLogs().toStdString()
+                      << app.readAll().toStdString();
         app.kill();
         app.waitForFinished(10000);
         return run;
     }
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     EXPECT_TRUE(app.waitForFinished(30000));
-    run.log = runLogs();
+    run.log = sorvel::test::programRunLogs();
     run.output = QString::fromUtf8(app.readAll());
     run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
@@ -180,13 +176,15 @@ TEST(AppProcess, HangUpEndsTheProgramInOrderLikeTerminate) {
         app.start(SORVEL_APP_BINARY, {});
         ASSERT_TRUE(app.waitForStarted(10000));
         // Standard output is no terminal here, so the program's lines go to this run's log file.
-        ASSERT_TRUE(QTest::qWaitFor([] { return runLogs().contains("Sorvel starts"); }, 60000))
-            << runLogs().toStdString() << app.readAll().toStdString();
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return sorvel::test::programRunLogs().contains("Sorvel starts"); }, 60000))
+            << sorvel::test::programRunLogs().toStdString() << app.readAll().toStdString();
         ::kill(static_cast<pid_t>(app.processId()), signal);
         ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
-        EXPECT_TRUE(runLogs().contains("Sorvel ends")) << runLogs().toStdString();
+        EXPECT_TRUE(sorvel::test::programRunLogs().contains("Sorvel ends"))
+            << sorvel::test::programRunLogs().toStdString();
         QDir(sorvel::test::TestEnvironment::documentsDir() + "/Log").removeRecursively();
     }
 }
@@ -244,7 +242,8 @@ TEST(AppProcess, AsRootWithoutTheSandboxVariableItShowsItsHomeWindowAndEndsOnTer
     ASSERT_TRUE(app.waitForFinished(30000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
-    EXPECT_EQ(runLogs().count("web engine's sandbox is off"), 1) << runLogs().toStdString();
+    EXPECT_EQ(sorvel::test::programRunLogs().count("web engine's sandbox is off"), 1)
+        << sorvel::test::programRunLogs().toStdString();
 }
 
 // Starts the program on the offscreen platform and ends it with SIGTERM once it has started; `prepareChild`
